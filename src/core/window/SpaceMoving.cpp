@@ -1,0 +1,10 @@
+#include "window/SpaceMoving.h"
+
+namespace movlet {
+
+std::string_view rawValue(SpaceMoveResult result)
+{
+    return result == SpaceMoveResult::attempted ? "attempted" : "unsupported";
+}
+
+} // namespace movlet
