@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/KeyCombo.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace movlet {
+
+// Statuses in the numbering the hotkey center speaks.
+namespace HotKeyStatus {
+inline constexpr std::int32_t noErr = 0;
+inline constexpr std::int32_t eventNotHandledErr = -9874;
+inline constexpr std::int32_t eventParameterNotFoundErr = -9870;
+inline constexpr std::int32_t eventHotKeyExistsErr = -9878;
+inline constexpr std::int32_t eventHotKeyInvalidErr = -9879;
+} // namespace HotKeyStatus
+
+struct HotKeyID {
+    std::uint32_t signature = 0;
+    std::uint32_t id = 0;
+
+    bool operator==(const HotKeyID&) const = default;
+};
+
+// A hotkey-pressed event; the identifier can be missing from a damaged event.
+struct HotKeyEvent {
+    std::optional<HotKeyID> directObject;
+};
+
+using HotKeyRef = std::uint64_t;          // 0 = none
+using HotKeyHandlerRef = std::uint64_t;   // 0 = none
+using HotKeyEventCallback = std::int32_t (*)(const HotKeyEvent* event, void* userData);
+
+struct HotKeyRegistration {
+    std::int32_t status = HotKeyStatus::noErr;
+    HotKeyRef ref = 0;
+};
+
+// A system-wide hotkey service: combos in virtual key codes and Carbon masks,
+// presses delivered to the installed callback on the main thread.
+class HotKeyService {
+public:
+    virtual ~HotKeyService() = default;
+
+    virtual HotKeyHandlerRef installEventHandler(HotKeyEventCallback callback, void* userData) = 0;
+    virtual void removeEventHandler(HotKeyHandlerRef handler) = 0;
+    virtual HotKeyRegistration registerHotKey(const KeyCombo& combo, HotKeyID id) = 0;
+    virtual void unregisterHotKey(HotKeyRef ref) = 0;
+
+    // Reads the pressed hotkey's identifier out of an event.
+    static std::int32_t eventHotKeyID(const HotKeyEvent& event, HotKeyID& out)
+    {
+        if (!event.directObject) {
+            return HotKeyStatus::eventParameterNotFoundErr;
+        }
+        out = *event.directObject;
+        return HotKeyStatus::noErr;
+    }
+
+    // Services fed by a connection expose it so an event loop can watch it;
+    // dispatchPendingEvents() then delivers what arrived, without blocking.
+    virtual int eventFileDescriptor() const { return -1; }
+    virtual void dispatchPendingEvents() {}
+};
+
+} // namespace movlet

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/Preferences.h"
+#include "settings/Subscription.h"
+#include "settings/UserDefaults.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace movlet {
+
+// Holds the current settings record, saves it on every assignment and
+// publishes each one.
+class PreferencesStore {
+public:
+    static constexpr std::string_view defaultsKey = "preferences.v1";
+
+    // Loads the record; writes nothing.
+    explicit PreferencesStore(std::shared_ptr<UserDefaults> defaults);
+
+    // Over the named suite, or the standard domain when there can be no such suite.
+    static std::unique_ptr<PreferencesStore> suite(std::string_view name, DefaultsDomains& domains);
+
+    const Preferences& preferences() const { return current; }
+
+    // Announce, deliver (old record still current), replace, save.
+    void setPreferences(const Preferences& record);
+    void update(const std::function<void(Preferences&)>& change);
+
+    // The current record at once, then every assigned one.
+    [[nodiscard]] Subscription subscribe(std::function<void(const Preferences&)> subscriber);
+    // Sent before every assignment.
+    [[nodiscard]] Subscription onWillChange(std::function<void()> observer);
+
+    void setShortcutsEnabled(bool enabled);
+    void setShortcut(const std::optional<KeyCombo>& combo, WindowAction action);
+    void resetShortcutsToDefault();
+
+    const std::shared_ptr<UserDefaults>& defaults() const { return store; }
+
+private:
+    void save(const Preferences& record);
+
+    std::shared_ptr<UserDefaults> store;
+    Preferences current;
+    std::shared_ptr<SubscriberList<const Preferences&>> subscribers;
+    std::shared_ptr<SubscriberList<>> willChange;
+};
+
+} // namespace movlet
