@@ -1,30 +1,9 @@
+#include "Modes.h"
+
 #include "app/LaunchMode.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-int notAvailable(const char* mode)
-{
-    std::fprintf(stderr, "movlet: %s is not available yet\n", mode);
-    return 1;
-}
-
-int usage()
-{
-    std::puts("Movlet moves and resizes the focused window from global hotkeys.\n"
-              "\n"
-              "Usage: movlet [MODE]\n"
-              "  --acceptance-selftest [--acceptance-report PATH]  check the window logic\n"
-              "  --diagnose [--diagnose-out PATH]                  diagnose window control and hotkeys\n"
-              "  --measure-resize NAME                             measure how NAME's window takes frames\n"
-              "  --measure-order NAME                              measure NAME's size/position write orders");
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,11 +11,11 @@ int main(int argc, char** argv)
     const movlet::LaunchMode mode = movlet::chooseLaunchMode(arguments);
     using Kind = movlet::LaunchMode::Kind;
     switch (mode.kind) {
-    case Kind::acceptanceSelfTest: return notAvailable("the acceptance self-test");
-    case Kind::diagnose: return notAvailable("the diagnosis");
-    case Kind::measureResize: return notAvailable("the resize measurement");
-    case Kind::measureOrder: return notAvailable("the write-order measurement");
-    case Kind::interactive: return usage();
+    case Kind::acceptanceSelfTest: return runAcceptanceSelfTest(arguments);
+    case Kind::diagnose: return runDiagnose(arguments);
+    case Kind::measureResize: return runMeasureResize(mode.appName);
+    case Kind::measureOrder: return runMeasureOrder(mode.appName);
+    case Kind::interactive: return runInteractive(argc, argv);
     }
     return 0;
 }
