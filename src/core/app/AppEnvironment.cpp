@@ -1,0 +1,195 @@
+#include "app/AppEnvironment.h"
+
+#include "app/CommandLine.h"
+#include "hotkeys/FakeHotKeyService.h"
+#include "log/Log.h"
+#include "platform/FakeLoginItemManager.h"
+#include "platform/FakeUpdater.h"
+#include "settings/FileDefaults.h"
+#include "window/FakeWindowProvider.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace movlet {
+
+namespace {
+
+class NoOverlay final : public OverlayShowing {
+public:
+    void flash(const CGRect&) override {}
+};
+
+// Used when a platform driver is not built in or cannot start.
+template <typename T, typename Factory, typename Fallback>
+std::shared_ptr<T> driverOrStandIn(const Factory& factory, const char* what, Fallback fallback)
+{
+    if (factory) {
+        if (auto driver = factory()) {
+            return driver;
+        }
+    }
+    std::fprintf(stderr, "movlet: no %s driver here; an in-memory one stands in\n", what);
+    return fallback();
+}
+
+std::string integerText(CGFloat value)
+{
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    }
+    char buffer[400];
+    // + 0.0 turns -0 into 0.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::trunc(value) + 0.0, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::shared_ptr<AppEnvironment> AppEnvironment::create(std::vector<std::string> arguments,
+                                                       EnvironmentVariables environment, PlatformDrivers platform)
+{
+    return std::shared_ptr<AppEnvironment>(
+        new AppEnvironment(std::move(arguments), std::move(environment), std::move(platform)));
+}
+
+AppEnvironment::AppEnvironment(std::vector<std::string> arguments, EnvironmentVariables environment,
+                               PlatformDrivers drivers)
+    : launchArguments(std::move(arguments)), platform(std::move(drivers))
+{
+    const bool fakeDrivers = CommandLine::contains(launchArguments, "--uitest-fake-drivers");
+    showPreferencesOnLaunch = CommandLine::contains(launchArguments, "--uitest-show-preferences");
+    uiTest = fakeDrivers || showPreferencesOnLaunch;
+
+    domains = platform.defaults ? platform.defaults
+                                : std::make_shared<FileDefaultsDomains>(FileDefaultsDomains::defaultFolder(environment));
+    if (const auto suiteName = value("--uitest-defaults-suite", launchArguments)) {
+        preferencesStore = PreferencesStore::suite(*suiteName, *domains);
+    } else {
+        preferencesStore = std::make_unique<PreferencesStore>(domains->standard());
+    }
+
+    std::shared_ptr<HotKeyService> hotKeyService;
+    if (fakeDrivers) {
+        windowProvider = std::make_shared<FakeWindowProvider>(CGRect{100, 100, 800, 600}, true, true);
+        screenProvider = std::make_shared<StaticScreenProvider>(
+            std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
+        loginItemManager = std::make_shared<FakeLoginItemManager>(false, false, false);
+        updaterManager = std::make_shared<FakeUpdater>();
+        hotKeyService = std::make_shared<FakeHotKeyService>();
+    } else {
+        windowProvider = driverOrStandIn<WindowProviding>(platform.windows, "window", [] {
+            return std::make_shared<FakeWindowProvider>(CGRect{100, 100, 800, 600}, true, true);
+        });
+        screenProvider = driverOrStandIn<ScreenProviding>(platform.screens, "display", [] {
+            return std::make_shared<StaticScreenProvider>(
+                std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
+        });
+        loginItemManager = driverOrStandIn<LoginItemManaging>(
+            platform.loginItem, "login item", [] { return std::make_shared<FakeLoginItemManager>(false, false, false); });
+        const bool testHost = environment.contains("XCTestConfigurationFilePath");
+        updaterManager = testHost ? std::make_shared<FakeUpdater>()
+                                  : driverOrStandIn<UpdaterManaging>(platform.updater, "update",
+                                                                     [] { return std::make_shared<FakeUpdater>(); });
+        hotKeyService = driverOrStandIn<HotKeyService>(platform.hotKeys, "hotkey",
+                                                       [] { return std::make_shared<FakeHotKeyService>(); });
+    }
+
+    updaterManager->setAutomaticallyChecksForUpdates(preferencesStore->preferences().checkForUpdatesAutomatically);
+
+    PreferencesStore* store = preferencesStore.get();
+    windowController = std::make_unique<WindowController>(
+        windowProvider, screenProvider, FrameCalculator(true), std::make_unique<SnapBackStore>(200),
+        std::make_unique<UnsupportedSpaceMover>(), [store] { return store->preferences(); });
+    hotKeyCenter = std::make_unique<HotKeyCenter>(std::move(hotKeyService));
+}
+
+std::optional<std::string> AppEnvironment::value(std::string_view flag, std::span<const std::string> arguments)
+{
+    return CommandLine::value(flag, arguments);
+}
+
+ActionOutcome AppEnvironment::perform(WindowAction action)
+{
+    const ActionOutcome outcome = windowController->perform(action);
+    Log::diag("actions", "perform " + std::string(rawValue(action)) + " trusted="
+                             + (windowProvider->isTrusted() ? "true" : "false") + " -> " + outcome.text());
+    if (const auto frame = outcome.resultingFrame()) {
+        lastFrameText = frameString(*frame);
+        if (shouldFlashOverlay()) {
+            overlay().flash(*frame);
+        }
+    }
+    return outcome;
+}
+
+std::string AppEnvironment::frameString(const CGRect& rect)
+{
+    return integerText(rect.origin.x) + "," + integerText(rect.origin.y) + "," + integerText(rect.width()) + ","
+        + integerText(rect.height());
+}
+
+bool AppEnvironment::shouldFlashOverlay() const
+{
+    return !uiTest && preferencesStore->preferences().showVisualOverlay;
+}
+
+OverlayShowing& AppEnvironment::overlay()
+{
+    if (!overlayController) {
+        overlayController = platform.overlay ? platform.overlay() : nullptr;
+        if (!overlayController) {
+            overlayController = std::make_unique<NoOverlay>();
+        }
+    }
+    return *overlayController;
+}
+
+void AppEnvironment::activateShortcuts()
+{
+    if (uiTest) {
+        return;
+    }
+    std::weak_ptr<AppEnvironment> weak = weak_from_this();
+    hotKeyCenter->setHandler([weak](WindowAction action) {
+        Log::diag("hotkeys", "hotkey fired: " + std::string(rawValue(action)));
+        if (auto environment = weak.lock()) {
+            environment->perform(action);
+        }
+    });
+    reloadShortcuts();
+}
+
+void AppEnvironment::reloadShortcuts()
+{
+    const Preferences& record = preferencesStore->preferences();
+    const bool enabled = record.shortcutsEnabled;
+    const ShortcutTable table = record.shortcuts;
+    const auto failures = hotKeyCenter->registerShortcuts(table, enabled);
+    const auto registered = static_cast<long long>(table.size()) - static_cast<long long>(failures.size());
+    Log::diag("hotkeys", "reloadShortcuts enabled=" + std::string(enabled ? "true" : "false") + " registered="
+                             + std::to_string(registered) + " failures=" + std::to_string(failures.size())
+                             + " trusted=" + (windowProvider->isTrusted() ? "true" : "false"));
+}
+
+bool AppEnvironment::setOpenAtLogin(bool enabled)
+{
+    bool succeeded = true;
+    try {
+        loginItemManager->setEnabled(enabled);
+    } catch (const std::exception&) {
+        succeeded = false;
+    }
+    const bool actual = loginItemManager->isEnabled();
+    preferencesStore->update([actual](Preferences& p) { p.openAtLogin = actual; });
+    return succeeded;
+}
+
+void AppEnvironment::refreshLoginItemState()
+{
+    const bool actual = loginItemManager->isEnabled();
+    preferencesStore->update([actual](Preferences& p) { p.openAtLogin = actual; });
+}
+
+} // namespace movlet

@@ -1,0 +1,92 @@
+#include "hotkeys/HotKeyCenter.h"
+
+namespace movlet {
+
+HotKeyCenter::HotKeyCenter(std::shared_ptr<HotKeyService> service) : hotKeyService(std::move(service)) {}
+
+HotKeyCenter::~HotKeyCenter()
+{
+    unregisterAll();
+    if (eventHandler != 0) {
+        hotKeyService->removeEventHandler(eventHandler);
+    }
+    handler = nullptr;
+}
+
+void HotKeyCenter::setHandler(std::function<void(WindowAction)> newHandler) { handler = std::move(newHandler); }
+
+std::vector<WindowAction> HotKeyCenter::registerShortcuts(const ShortcutTable& shortcuts, bool enabled)
+{
+    unregisterAll();
+    std::vector<WindowAction> failures;
+    if (!enabled) {
+        return failures;
+    }
+    installEventHandlerIfNeeded();
+    for (const auto& [action, combo] : shortcuts) {
+        if (!combo.hasModifiers()) {
+            continue;
+        }
+        // Spent before the attempt, so a refused combo also uses up its id.
+        const std::uint32_t id = nextID++;
+        const HotKeyRegistration result = hotKeyService->registerHotKey(combo, {signature, id});
+        if (result.status == HotKeyStatus::noErr && result.ref != 0) {
+            hotKeyRefs[id] = result.ref;
+            idToAction[id] = action;
+        } else {
+            failures.push_back(action);
+        }
+    }
+    return failures;
+}
+
+void HotKeyCenter::unregisterAll()
+{
+    for (const auto& [id, ref] : hotKeyRefs) {
+        hotKeyService->unregisterHotKey(ref);
+    }
+    hotKeyRefs.clear();
+    idToAction.clear();
+}
+
+void HotKeyCenter::dispatch(std::uint32_t hotKeyID)
+{
+    const auto it = idToAction.find(hotKeyID);
+    if (it == idToAction.end() || !handler) {
+        return;
+    }
+    // A copy, so a handler that replaces itself finishes safely.
+    const auto call = handler;
+    call(it->second);
+}
+
+std::optional<WindowAction> HotKeyCenter::action(std::uint32_t hotKeyID) const
+{
+    const auto it = idToAction.find(hotKeyID);
+    if (it == idToAction.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::int32_t HotKeyCenter::hotKeyEventCallback(const HotKeyEvent* event, void* userData)
+{
+    if (userData == nullptr || event == nullptr) {
+        return HotKeyStatus::eventNotHandledErr;
+    }
+    HotKeyID pressed;
+    if (const std::int32_t status = HotKeyService::eventHotKeyID(*event, pressed); status != HotKeyStatus::noErr) {
+        return status;
+    }
+    static_cast<HotKeyCenter*>(userData)->dispatch(pressed.id);
+    return HotKeyStatus::noErr;
+}
+
+void HotKeyCenter::installEventHandlerIfNeeded()
+{
+    if (eventHandler == 0) {
+        eventHandler = hotKeyService->installEventHandler(&HotKeyCenter::hotKeyEventCallback, this);
+    }
+}
+
+} // namespace movlet

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace movlet {
+
+// Replaces `path` with `contents` so that a reader, or a crash at any point,
+// sees either the old file or the new one whole: temporary file in the same
+// folder, fsync, rename, folder fsync. False (and the old file untouched)
+// when any step fails.
+bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode = 0600);
+
+// Creates the folder and any missing parents with `mode`; true when it exists as a folder.
+bool makeDirectories(const std::string& path, mode_t mode = 0700);
+
+} // namespace movlet

@@ -1,0 +1,226 @@
+#include "settings/FileDefaults.h"
+
+#include "io/AtomicFile.h"
+#include "settings/SuiteName.h"
+#include "settings/Utf8.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace movlet {
+
+namespace {
+
+using nlohmann::json;
+
+// A defaults file larger than this is not ours; it reads as empty.
+constexpr std::size_t maximumFileSize = 8u << 20;
+
+std::optional<std::string> readSmallFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string contents;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || contents.size() + static_cast<std::size_t>(n) > maximumFileSize) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return contents;
+}
+
+// Each value is a one-member object naming its type, so data never reads as text.
+std::optional<DefaultsValue> decodeValue(const json& v)
+{
+    if (!v.is_object() || v.size() != 1) {
+        return std::nullopt;
+    }
+    const auto entry = v.begin();
+    const std::string& type = entry.key();
+    const json& payload = entry.value();
+    if (type == "bool" && payload.is_boolean()) {
+        return payload.get<bool>();
+    }
+    if (type == "integer" && payload.is_number_integer()) {
+        return payload.get<std::int64_t>();
+    }
+    if (type == "real" && payload.is_number()) {
+        return payload.get<double>();
+    }
+    if (type == "string" && payload.is_string()) {
+        return payload.get<std::string>();
+    }
+    if (type == "data" && payload.is_string()) {
+        return DefaultsData{payload.get<std::string>()};
+    }
+    if (type == "data-base64" && payload.is_string()) {
+        if (auto bytes = base64Decode(payload.get_ref<const std::string&>())) {
+            return DefaultsData{std::move(*bytes)};
+        }
+    }
+    return std::nullopt;
+}
+
+json encodeValue(const DefaultsValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return {{"bool", v}};
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                return {{"integer", v}};
+            } else if constexpr (std::is_same_v<T, double>) {
+                return {{"real", v}};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return {{"string", isValidUtf8(v) ? v : std::string()}};
+            } else {
+                // Readable when it is text (the settings document is); exact either way.
+                if (isValidUtf8(v.bytes)) {
+                    return {{"data", v.bytes}};
+                }
+                return {{"data-base64", base64Encode(v.bytes)}};
+            }
+        },
+        value);
+}
+
+template <typename Values>
+Values readValues(const std::string& path)
+{
+    Values values;
+    const auto contents = readSmallFile(path);
+    if (!contents) {
+        return values;
+    }
+    const json doc = json::parse(*contents, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        return values;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (auto value = decodeValue(it.value())) {
+            values.emplace(it.key(), std::move(*value));
+        }
+    }
+    return values;
+}
+
+std::string homeFolder(const std::map<std::string, std::string>& environment)
+{
+    if (const auto it = environment.find("HOME"); it != environment.end() && !it->second.empty()) {
+        return it->second;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return "/tmp";
+}
+
+} // namespace
+
+FileUserDefaults::FileUserDefaults(std::string path) : filePath(std::move(path)), values(readValues<Values>(filePath))
+{
+}
+
+std::optional<DefaultsValue> FileUserDefaults::object(std::string_view key) const
+{
+    const auto it = values.find(key);
+    if (it == values.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+bool FileUserDefaults::write(const Values& next) const
+{
+    const auto slash = filePath.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(filePath.substr(0, slash))) {
+        return false;
+    }
+    json doc = json::object();
+    for (const auto& [key, value] : next) {
+        if (isValidUtf8(key)) {
+            doc[key] = encodeValue(value);
+        }
+    }
+    return writeFileAtomically(filePath, doc.dump(2) + "\n");
+}
+
+bool FileUserDefaults::set(std::string_view key, const DefaultsValue& value)
+{
+    Values next = readValues<Values>(filePath);
+    next.insert_or_assign(std::string(key), value);
+    if (!write(next)) {
+        return false;
+    }
+    values = std::move(next);
+    return true;
+}
+
+bool FileUserDefaults::removeObject(std::string_view key)
+{
+    Values next = readValues<Values>(filePath);
+    if (const auto it = next.find(key); it != next.end()) {
+        next.erase(it);
+    }
+    if (!write(next)) {
+        return false;
+    }
+    values = std::move(next);
+    return true;
+}
+
+std::string FileDefaultsDomains::defaultFolder(const std::map<std::string, std::string>& environment)
+{
+    // Relative XDG paths are invalid and ignored.
+    if (const auto it = environment.find("XDG_CONFIG_HOME"); it != environment.end() && !it->second.empty()
+        && it->second.front() == '/') {
+        return it->second + "/movlet";
+    }
+    return homeFolder(environment) + "/.config/movlet";
+}
+
+std::shared_ptr<UserDefaults> FileDefaultsDomains::standard()
+{
+    return std::make_shared<FileUserDefaults>(folder + "/defaults.json");
+}
+
+std::string FileDefaultsDomains::suitePath(std::string_view name) const
+{
+    return folder + "/suites/" + std::string(name) + ".json";
+}
+
+std::shared_ptr<UserDefaults> FileDefaultsDomains::suite(std::string_view name)
+{
+    if (!isValidSuiteName(name)) {
+        return nullptr;
+    }
+    return std::make_shared<FileUserDefaults>(suitePath(name));
+}
+
+void FileDefaultsDomains::removePersistentDomain(std::string_view name)
+{
+    if (isValidSuiteName(name)) {
+        ::unlink(suitePath(name).c_str());
+    }
+}
+
+} // namespace movlet

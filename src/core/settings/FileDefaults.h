@@ -1,0 +1,51 @@
+#pragma once
+
+#include "settings/UserDefaults.h"
+
+#include <map>
+#include <string>
+
+namespace movlet {
+
+// One domain kept in one JSON file. Reads the file once; every change
+// re-reads it, applies the change and replaces the file atomically, so
+// keys written by another process survive. A damaged file reads as empty
+// and is left as it is until the next change.
+class FileUserDefaults final : public UserDefaults {
+public:
+    explicit FileUserDefaults(std::string path);
+
+    std::optional<DefaultsValue> object(std::string_view key) const override;
+    bool set(std::string_view key, const DefaultsValue& value) override;
+    bool removeObject(std::string_view key) override;
+
+    const std::string& path() const { return filePath; }
+
+private:
+    using Values = std::map<std::string, DefaultsValue, std::less<>>;
+    bool write(const Values& values) const;
+
+    std::string filePath;
+    Values values;
+};
+
+// The standard domain in <folder>/defaults.json, suites in <folder>/suites/<name>.json.
+class FileDefaultsDomains final : public DefaultsDomains {
+public:
+    explicit FileDefaultsDomains(std::string folder) : folder(std::move(folder)) {}
+
+    // $XDG_CONFIG_HOME/movlet, or ~/.config/movlet.
+    static std::string defaultFolder(const std::map<std::string, std::string>& environment);
+
+    std::shared_ptr<UserDefaults> standard() override;
+    std::shared_ptr<UserDefaults> suite(std::string_view name) override;
+    void removePersistentDomain(std::string_view name) override;
+
+    std::string suitePath(std::string_view name) const;
+    const std::string& root() const { return folder; }
+
+private:
+    std::string folder;
+};
+
+} // namespace movlet
