@@ -1,4 +1,9 @@
 #include "Modes.h"
-#include "NotYetAvailable.h"
 
-int runAcceptanceSelfTest(const std::vector<std::string>&) { return modeNotAvailable("the acceptance self-test"); }
+#include "app/AcceptanceSelfTest.h"
+#include "app/ProcessEnvironment.h"
+
+int runAcceptanceSelfTest(const std::vector<std::string>& arguments)
+{
+    return movlet::AcceptanceSelfTest::run(arguments, movlet::processEnvironment());
+}
