@@ -1,0 +1,190 @@
+#include "TemporaryFolder.h"
+
+#include "settings/FileDefaults.h"
+#include "settings/InMemoryDefaults.h"
+#include "settings/SuiteName.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace movlet;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST(SuiteNames, RefuseAnythingThatCouldLeaveOrHideInTheFolder)
+{
+    for (const std::string name : {"acceptance.42", "io.github.movlet.Movlet", "my suite", "a-b_c"}) {
+        EXPECT_TRUE(isValidSuiteName(name)) << name;
+    }
+    for (const std::string& name : {std::string(), std::string("a/b"), std::string(".."), std::string("../x"),
+                                   std::string("a..b"), std::string(".hidden"), std::string("tab\tname"),
+                                   std::string("nul\0x", 5), std::string("back\\slash"), std::string(201, 'x')}) {
+        EXPECT_FALSE(isValidSuiteName(name)) << name;
+    }
+    EXPECT_TRUE(isValidSuiteName(std::string(200, 'x')));
+}
+
+TEST(FileDefaults, TypedValuesSurviveANewDomainObject)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path + "/movlet");
+    const auto suite = domains.suite("scratch");
+    ASSERT_TRUE(suite);
+    EXPECT_TRUE(suite->set("data", DefaultsData{"{\"a\":1}"}));
+    EXPECT_TRUE(suite->set("binary", DefaultsData{std::string("\xff\x00\x01", 3)}));
+    EXPECT_TRUE(suite->set("text", std::string("{\"a\":1}")));
+    EXPECT_TRUE(suite->set("flag", true));
+    EXPECT_TRUE(suite->set("count", std::int64_t{-7}));
+    EXPECT_TRUE(suite->set("ratio", 0.25));
+
+    const auto reread = domains.suite("scratch");
+    EXPECT_EQ(reread->data("data"), "{\"a\":1}");
+    EXPECT_EQ(reread->data("binary"), std::string("\xff\x00\x01", 3));
+    // Text is never mistaken for data.
+    EXPECT_EQ(reread->data("text"), std::nullopt);
+    EXPECT_EQ(reread->object("text"), DefaultsValue(std::string("{\"a\":1}")));
+    EXPECT_EQ(reread->object("flag"), DefaultsValue(true));
+    EXPECT_EQ(reread->object("count"), DefaultsValue(std::int64_t{-7}));
+    EXPECT_EQ(reread->object("ratio"), DefaultsValue(0.25));
+}
+
+TEST(FileDefaults, FilesArePrivateAndRemovingADomainRemovesItsFile)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path + "/config/movlet");
+    ASSERT_TRUE(domains.standard()->set("k", true));
+    ASSERT_TRUE(domains.suite("s")->set("k", true));
+    EXPECT_EQ(modeOf(folder.path + "/config/movlet"), 0700u);
+    EXPECT_EQ(modeOf(folder.path + "/config/movlet/defaults.json"), 0600u);
+    EXPECT_EQ(modeOf(domains.suitePath("s")), 0600u);
+
+    domains.removePersistentDomain("s");
+    EXPECT_FALSE(fs::exists(domains.suitePath("s")));
+    EXPECT_EQ(domains.suite("s")->object("k"), std::nullopt);
+    EXPECT_TRUE(fs::exists(folder.path + "/config/movlet/defaults.json"));
+}
+
+TEST(FileDefaults, InvalidSuiteNamesYieldNoDomainAndTouchNothing)
+{
+    TemporaryFolder folder;
+    writeFile(folder.path + "/victim.json", "keep");
+    FileDefaultsDomains domains(folder.path + "/movlet");
+    EXPECT_EQ(domains.suite("../../victim"), nullptr);
+    domains.removePersistentDomain("../../victim");
+    EXPECT_EQ(readFile(folder.path + "/victim.json"), "keep");
+}
+
+TEST(FileDefaults, DamagedFileReadsAsEmptyAndStaysUntilTheNextChange)
+{
+    for (const std::string damaged : {"{\"preferences.v1\": {\"data\": \"tru", "not json", "[1,2]",
+                                      "{\"preferences.v1\": {\"data\": 5}}"}) {
+        TemporaryFolder folder;
+        FileDefaultsDomains domains(folder.path);
+        writeFile(domains.suitePath("s"), damaged);
+
+        const auto suite = domains.suite("s");
+        EXPECT_EQ(suite->object("preferences.v1"), std::nullopt) << damaged;
+        EXPECT_EQ(readFile(domains.suitePath("s")), damaged);
+
+        ASSERT_TRUE(suite->set("preferences.v1", DefaultsData{"{}"}));
+        EXPECT_EQ(domains.suite("s")->data("preferences.v1"), "{}");
+    }
+}
+
+TEST(FileDefaults, AFailingSaveLeavesThePreviousFileWhole)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path);
+    const auto suite = domains.suite("s");
+    ASSERT_TRUE(suite->set("k", DefaultsData{"old"}));
+    const std::string before = readFile(domains.suitePath("s"));
+
+    // The domain's file replaced by a folder: reads fail, the rename fails.
+    fs::remove(domains.suitePath("s"));
+    fs::create_directory(domains.suitePath("s"));
+    EXPECT_FALSE(domains.suite("s")->set("k", DefaultsData{"new"}));
+    EXPECT_TRUE(fs::is_directory(domains.suitePath("s")));
+    fs::remove(domains.suitePath("s"));
+
+    // The suites folder is a file: nothing can be created.
+    writeFile(domains.suitePath("s"), before);
+    FileDefaultsDomains blocked(folder.path + "/plain");
+    writeFile(folder.path + "/plain/suites", "a file, not a folder");
+    EXPECT_FALSE(blocked.suite("s")->set("k", DefaultsData{"new"}));
+    EXPECT_EQ(readFile(folder.path + "/plain/suites"), "a file, not a folder");
+    EXPECT_EQ(readFile(domains.suitePath("s")), before);
+    // What failed to save is not pretended to be stored.
+    EXPECT_EQ(suite->data("k"), "old");
+}
+
+TEST(FileDefaults, AWriteKilledAtAnyPointLeavesTheOldOrTheNewDocument)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path);
+    const std::string oldValue(64 * 1024, 'o');
+    const std::string newValue(64 * 1024, 'n');
+    ASSERT_TRUE(domains.suite("s")->set("k", DefaultsData{oldValue}));
+
+    for (int round = 0; round < 40; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            const auto suite = domains.suite("s");
+            for (int i = 0;; ++i) {
+                suite->set("k", DefaultsData{i % 2 == 0 ? newValue : oldValue});
+            }
+        }
+        usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+
+        const auto stored = domains.suite("s")->data("k");
+        ASSERT_TRUE(stored) << "round " << round << ": the document was damaged";
+        EXPECT_TRUE(*stored == oldValue || *stored == newValue) << "round " << round;
+    }
+    // Killed writers may leave their temporary files, never a damaged domain.
+    for (const auto& entry : fs::directory_iterator(folder.path + "/suites")) {
+        EXPECT_TRUE(entry.path().filename() == "s.json" || entry.path().filename().string().starts_with("s.json.tmp-"));
+    }
+}
+
+TEST(InMemoryDefaults, SuitesAreSharedByNameAndCanBeEmptied)
+{
+    InMemoryDefaultsDomains domains;
+    ASSERT_TRUE(domains.suite("a")->set("k", DefaultsData{"x"}));
+    EXPECT_EQ(domains.suite("a")->data("k"), "x");
+    EXPECT_EQ(domains.suite("b")->data("k"), std::nullopt);
+    EXPECT_EQ(domains.suite("a/b"), nullptr);
+    domains.removePersistentDomain("a");
+    EXPECT_EQ(domains.suite("a")->data("k"), std::nullopt);
+}
+
+} // namespace

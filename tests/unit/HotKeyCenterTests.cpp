@@ -1,0 +1,102 @@
+#include "hotkeys/FakeHotKeyService.h"
+#include "hotkeys/HotKeyCenter.h"
+
+#include <gtest/gtest.h>
+
+using namespace movlet;
+
+namespace {
+
+struct CenterFixture : testing::Test {
+    std::shared_ptr<FakeHotKeyService> service = std::make_shared<FakeHotKeyService>();
+    std::unique_ptr<HotKeyCenter> center = std::make_unique<HotKeyCenter>(service);
+    std::vector<WindowAction> fired;
+
+    void SetUp() override
+    {
+        center->setHandler([this](WindowAction a) { fired.push_back(a); });
+    }
+};
+
+TEST_F(CenterFixture, SignatureIsMVLT) { EXPECT_EQ(HotKeyCenter::signature, 1297501268u); }
+
+TEST_F(CenterFixture, IdentifiersAreNeverReused)
+{
+    const auto& table = DefaultShortcuts::bindings();
+    EXPECT_TRUE(center->registerShortcuts(table, true).empty());
+    for (std::uint32_t id = 1; id <= 17; ++id) {
+        EXPECT_TRUE(center->action(id)) << id;
+    }
+    EXPECT_TRUE(center->registerShortcuts(table, true).empty());
+    EXPECT_FALSE(center->action(1));
+    EXPECT_FALSE(center->action(17));
+    EXPECT_EQ(center->action(18), WindowAction::left);
+    EXPECT_EQ(center->action(34), WindowAction::snapBack);
+    for (const auto& [ref, registration] : service->registrations()) {
+        EXPECT_EQ(registration.id.signature, HotKeyCenter::signature);
+    }
+}
+
+TEST_F(CenterFixture, CombosWithoutModifiersAreSkippedSilentlyAndUseNoIdentifier)
+{
+    ShortcutTable table{{WindowAction::left, {123, 0}}, {WindowAction::right, {124, 0x1900}}};
+    EXPECT_TRUE(center->registerShortcuts(table, true).empty());
+    EXPECT_EQ(center->action(1), WindowAction::right);
+    EXPECT_EQ(service->registrations().size(), 1u);
+    center->registerShortcuts(table, true);
+    EXPECT_EQ(center->action(2), WindowAction::right);
+}
+
+TEST_F(CenterFixture, RefusedCombosAreReportedAndTheRestStayLive)
+{
+    service->refusedCombos = {{123, 0x1800}};
+    const auto failures = center->registerShortcuts(DefaultShortcuts::bindings(), true);
+    EXPECT_EQ(failures, std::vector<WindowAction>{WindowAction::previousMonitor});
+    EXPECT_EQ(service->registrations().size(), 16u);
+    // previousMonitor is the ninth entry: its identifier was spent but resolves to nothing.
+    EXPECT_FALSE(center->action(9));
+    EXPECT_TRUE(service->press({124, 0x1800}));
+    EXPECT_EQ(fired, std::vector<WindowAction>{WindowAction::nextMonitor});
+}
+
+TEST_F(CenterFixture, DisablingUnregistersEverything)
+{
+    center->registerShortcuts(DefaultShortcuts::bindings(), true);
+    EXPECT_TRUE(center->registerShortcuts(DefaultShortcuts::bindings(), false).empty());
+    EXPECT_TRUE(service->registrations().empty());
+    for (std::uint32_t id = 1; id <= 200; ++id) {
+        EXPECT_FALSE(center->action(id));
+    }
+    // The handler stays installed for the next enabled registration.
+    EXPECT_EQ(service->installedHandlerCount(), 1u);
+}
+
+TEST_F(CenterFixture, CallbackDispatchesByIdOnlyAndChecksItsInputs)
+{
+    center->registerShortcuts({{WindowAction::center, {8, 0x1900}}}, true);
+    EXPECT_EQ(service->deliver(HotKeyEvent{HotKeyID{0x41424344, 1}}), HotKeyStatus::noErr);
+    EXPECT_EQ(fired, std::vector<WindowAction>{WindowAction::center}) << "another signature still dispatches";
+
+    EXPECT_EQ(service->deliver(HotKeyEvent{HotKeyID{HotKeyCenter::signature, 99}}), HotKeyStatus::noErr);
+    EXPECT_EQ(service->deliver(HotKeyEvent{std::nullopt}), HotKeyStatus::eventParameterNotFoundErr);
+
+    const HotKeyEvent event{HotKeyID{HotKeyCenter::signature, 1}};
+    EXPECT_EQ(HotKeyCenter::hotKeyEventCallback(nullptr, center.get()), HotKeyStatus::eventNotHandledErr);
+    EXPECT_EQ(HotKeyCenter::hotKeyEventCallback(&event, nullptr), HotKeyStatus::eventNotHandledErr);
+    EXPECT_EQ(fired.size(), 1u);
+
+    center->setHandler(nullptr);
+    EXPECT_EQ(service->deliver(event), HotKeyStatus::noErr);
+    EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(CenterFixture, DestructionUnregistersThenRemovesTheHandler)
+{
+    center->registerShortcuts(DefaultShortcuts::bindings(), true);
+    center.reset();
+    EXPECT_TRUE(service->registrations().empty());
+    EXPECT_EQ(service->installedHandlerCount(), 0u);
+    EXPECT_EQ(service->deliver(HotKeyEvent{HotKeyID{HotKeyCenter::signature, 1}}), HotKeyStatus::eventNotHandledErr);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "TemporaryFolder.h"
+
+#include "model/PreferencesCoding.h"
+#include "settings/FileDefaults.h"
+#include "settings/InMemoryDefaults.h"
+#include "settings/PreferencesStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace movlet;
+
+namespace {
+
+std::shared_ptr<InMemoryUserDefaults> domainHolding(const DefaultsValue& value)
+{
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    defaults->set(PreferencesStore::defaultsKey, value);
+    defaults->writeCount = 0;
+    return defaults;
+}
+
+TEST(PreferencesStore, LoadsDefaultsWhenNothingUsableIsStoredAndWritesNothing)
+{
+    const std::vector<std::pair<std::string, std::shared_ptr<InMemoryUserDefaults>>> cases{
+        {"absent", std::make_shared<InMemoryUserDefaults>()},
+        {"text instead of data", domainHolding(std::string("{\"showInDock\":true}"))},
+        {"undecodable", domainHolding(DefaultsData{"{\"showInDock\":\"yes\"}"})},
+        {"unknown action", domainHolding(DefaultsData{"{\"visibleActions\":[\"left\",\"sideways\"]}"})},
+        {"not JSON", domainHolding(DefaultsData{"\x01\x02"})},
+    };
+    for (const auto& [name, defaults] : cases) {
+        const auto before = defaults->object(PreferencesStore::defaultsKey);
+        PreferencesStore store(defaults);
+        EXPECT_EQ(store.preferences(), Preferences{}) << name;
+        EXPECT_EQ(defaults->writeCount, 0) << name;
+        EXPECT_EQ(defaults->object(PreferencesStore::defaultsKey), before) << name;
+    }
+}
+
+TEST(PreferencesStore, AssignmentAnnouncesDeliversWithTheOldRecordCurrentThenSaves)
+{
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    PreferencesStore store(defaults);
+    std::vector<std::string> events;
+    auto willChange = store.onWillChange([&] { events.push_back("will-change dock=" + std::to_string(store.preferences().showInDock)); });
+    int deliveries = 0;
+    auto subscription = store.subscribe([&](const Preferences& record) {
+        ++deliveries;
+        events.push_back("deliver new=" + std::to_string(record.showInDock) + " current="
+                         + std::to_string(store.preferences().showInDock) + " saves=" + std::to_string(defaults->writeCount));
+    });
+    ASSERT_EQ(deliveries, 1) << "a new subscriber gets the current record at once";
+
+    store.update([](Preferences& p) { p.showInDock = true; });
+    EXPECT_EQ(events, (std::vector<std::string>{"deliver new=0 current=0 saves=0", "will-change dock=0",
+                                                "deliver new=1 current=0 saves=0"}));
+    EXPECT_TRUE(store.preferences().showInDock);
+    EXPECT_EQ(defaults->writeCount, 1);
+    const auto saved = PreferencesCoding::decode(*defaults->data(PreferencesStore::defaultsKey));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved.value().showInDock);
+
+    // Equal records are still published and saved.
+    store.setPreferences(store.preferences());
+    EXPECT_EQ(deliveries, 3);
+    EXPECT_EQ(defaults->writeCount, 2);
+}
+
+TEST(PreferencesStore, EndedSubscriptionsAndAStoreGoneFirstAreSafe)
+{
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    int calls = 0;
+    Subscription outlives;
+    {
+        PreferencesStore store(defaults);
+        {
+            auto token = store.subscribe([&](const Preferences&) { ++calls; });
+        }
+        store.update([](Preferences& p) { p.showTooltips = false; });
+        EXPECT_EQ(calls, 1);
+        outlives = store.subscribe([&](const Preferences&) { ++calls; });
+    }
+    outlives.cancel();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(PreferencesStore, ANonFiniteRecordStaysCurrentButIsNotSaved)
+{
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    PreferencesStore store(defaults);
+    store.update([](Preferences& p) { p.edgeMargins.top = std::numeric_limits<double>::infinity(); });
+    EXPECT_TRUE(std::isinf(store.preferences().edgeMargins.top));
+    EXPECT_EQ(defaults->writeCount, 0);
+}
+
+TEST(PreferencesStore, ShortcutEditsAndTheTwoStepReset)
+{
+    auto defaults = std::make_shared<InMemoryUserDefaults>();
+    PreferencesStore store(defaults);
+    std::vector<Preferences> seen;
+    auto subscription = store.subscribe([&](const Preferences& p) { seen.push_back(p); });
+
+    store.setShortcut(KeyCombo{0, 0x0100}, WindowAction::left);
+    EXPECT_EQ(store.preferences().shortcuts.at(WindowAction::left), (KeyCombo{0, 0x0100}));
+    store.setShortcut(std::nullopt, WindowAction::right);
+    EXPECT_FALSE(store.preferences().shortcuts.contains(WindowAction::right));
+    const auto savesBefore = defaults->writeCount;
+    store.setShortcut(std::nullopt, WindowAction::right); // nothing to remove: still one delivery, one save
+    EXPECT_EQ(defaults->writeCount, savesBefore + 1);
+    store.setShortcutsEnabled(false);
+
+    seen.clear();
+    store.resetShortcutsToDefault();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].shortcuts, DefaultShortcuts::bindings());
+    EXPECT_FALSE(seen[0].shortcutsEnabled);
+    EXPECT_TRUE(seen[1].shortcutsEnabled);
+    EXPECT_EQ(store.preferences().shortcuts, DefaultShortcuts::bindings());
+    EXPECT_EQ(defaults->writeCount, savesBefore + 4);
+}
+
+TEST(PreferencesStore, PersistsAcrossStoresOverOneSuiteOnDisk)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path + "/movlet");
+    auto first = PreferencesStore::suite("scratch", domains);
+    EXPECT_FALSE(domains.suite("scratch")->object(PreferencesStore::defaultsKey)) << "loading writes nothing";
+    first->update([](Preferences& p) { p.showInDock = true; });
+
+    auto second = PreferencesStore::suite("scratch", domains);
+    EXPECT_TRUE(second->preferences().showInDock);
+
+    // Two stores do not see each other's later assignments; the file holds the last save.
+    first->update([](Preferences& p) { p.showTooltips = false; });
+    second->update([](Preferences& p) { p.showInMenuBar = false; });
+    EXPECT_TRUE(first->preferences().showInMenuBar);
+    EXPECT_TRUE(second->preferences().showTooltips);
+    const auto third = PreferencesStore::suite("scratch", domains);
+    EXPECT_FALSE(third->preferences().showInMenuBar);
+    EXPECT_TRUE(third->preferences().showTooltips);
+}
+
+TEST(PreferencesStore, DamagedSuiteGivesDefaultsAndIsReplacedByTheFirstAssignment)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path);
+    const std::string damaged = "{\"preferences.v1\": {\"data\": \"{\\\"visibleActions\\\": [\\\"nowhere\\\"]}\"}}";
+    std::filesystem::create_directories(folder.path + "/suites");
+    std::ofstream(domains.suitePath("s")) << damaged;
+
+    auto store = PreferencesStore::suite("s", domains);
+    EXPECT_EQ(store->preferences(), Preferences{});
+    store->update([](Preferences& p) { p.showInDock = true; });
+    const auto saved = domains.suite("s")->data(PreferencesStore::defaultsKey);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(PreferencesCoding::decode(*saved));
+    EXPECT_TRUE(PreferencesCoding::decode(*saved).value().showInDock);
+}
+
+TEST(PreferencesStore, InvalidSuiteNamesFallBackToTheStandardDomain)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path);
+    for (const std::string name : {"../escape", ".hidden", "a/b"}) {
+        auto store = PreferencesStore::suite(name, domains);
+        store->update([](Preferences& p) { p.showInDock = true; });
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "/defaults.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path + "/suites"));
+    EXPECT_TRUE(PreferencesStore(domains.standard()).preferences().showInDock);
+}
+
+} // namespace
