@@ -1,0 +1,94 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace movlet::test {
+
+// A private X session for one test: Xvfb on a free display, optionally a
+// window manager, and clients spawned into it. Every wait is bounded and
+// driven by events or round trips; everything is stopped on destruction.
+class XSession {
+public:
+    struct Options {
+        int width = 1440;
+        int height = 900;
+        // Xvfb's default of 256 clients is too few for crowded benchmarks.
+        int maxClients = 0;
+        // "openbox", "icewm", "fluxbox", or empty for no window manager.
+        std::string windowManager = "openbox";
+        // openbox's rc.xml contents; empty keeps openbox's default configuration.
+        std::string openboxConfig;
+    };
+
+    // Nothing when the server or the window manager did not come up; `error` says why.
+    static std::unique_ptr<XSession> start(const Options& options, std::string* error = nullptr);
+    static std::unique_ptr<XSession> start() { return start(Options{}); }
+
+    // An openbox configuration that grabs no keys at all.
+    static std::string openboxConfigWithoutKeyBindings();
+
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& display() const { return displayName; }
+    // The session's own connection (used for waiting and for test-side requests).
+    xcb_connection_t* connection() const { return conn; }
+    xcb_window_t root() const { return rootWindow; }
+    // Child processes get HOME and XDG folders inside this temporary folder.
+    const std::string& homeDirectory() const { return home; }
+
+    struct Client {
+        pid_t pid = -1;
+        xcb_window_t window = 0;
+    };
+    // Starts xterm with extra arguments and waits until its window is managed
+    // (in _NET_CLIENT_LIST) and active.
+    std::optional<Client> spawnXterm(const std::vector<std::string>& arguments = {});
+    // Starts any program with DISPLAY and HOME set to the session's.
+    pid_t spawn(const std::vector<std::string>& argv);
+    // SIGTERM, bounded wait, SIGKILL.
+    void stopProcess(pid_t pid);
+
+    // Waits for events on the root window (substructure and property changes)
+    // until `done` holds or the timeout passes; true when it held.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    std::vector<xcb_window_t> clientList() const;
+    xcb_window_t activeWindow() const;
+    xcb_atom_t atom(const char* name) const;
+    // One CARDINAL/WINDOW/ATOM property as 32-bit values; empty when absent.
+    std::vector<std::uint32_t> property32(xcb_window_t window, const char* name) const;
+    bool hasProperty(xcb_window_t window, const char* name) const;
+
+    // Stops the window manager (for tests of what happens without one).
+    void stopWindowManager();
+    pid_t windowManagerPid() const { return wmPid; }
+
+private:
+    XSession() = default;
+    bool startServer(const Options& options, std::string& error);
+    bool startWindowManager(const Options& options, std::string& error);
+    bool windowManagerReady() const;
+    std::vector<std::string> childEnvironment() const;
+
+    std::string home;
+    std::string displayName;
+    pid_t serverPid = -1;
+    pid_t wmPid = -1;
+    std::vector<pid_t> children;
+    xcb_connection_t* conn = nullptr;
+    xcb_window_t rootWindow = 0;
+};
+
+} // namespace movlet::test
