@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{{"movlet", "--measure-resize", "--measure-order"}, {Kind::measureResize, "--measure-order"}},
         DispatchCase{{"movlet", "--measure-order", "x", "--measure-order", "y"}, {Kind::measureOrder, "x"}},
         DispatchCase{{"movlet", "--Diagnose", "--diagnose=1", "-diagnose"}, {Kind::interactive, ""}},
-        DispatchCase{{"--diagnose"}, {Kind::diagnose, ""}}));
+        DispatchCase{{"--diagnose"}, {Kind::diagnose, ""}},
+        DispatchCase{{}, {Kind::interactive, ""}},
+        DispatchCase{{"movlet", "--measure-order"}, {Kind::interactive, ""}},
+        DispatchCase{{"movlet", "--measure-order", "x", "--acceptance-selftest"}, {Kind::acceptanceSelfTest, ""}},
+        DispatchCase{{"movlet", "--uitest-fake-drivers", "--measure-order", "--diagnose"}, {Kind::diagnose, ""}}));
 
 TEST(CommandLineValue, TakesTheElementAfterTheFirstOccurrenceOnly)
 {

@@ -10,6 +10,11 @@ bool within(CGFloat a, CGFloat b, CGFloat tolerance)
 {
     return std::fabs(a - b) <= tolerance; // false for NaN
 }
+
+bool hasNaN(const CGRect& r)
+{
+    return std::isnan(r.origin.x) || std::isnan(r.origin.y) || std::isnan(r.size.width) || std::isnan(r.size.height);
+}
 } // namespace
 
 CGFloat CGPoint::distanceSquared(const CGPoint& other) const
@@ -59,7 +64,9 @@ CGFloat CGRect::height() const { return std::fabs(size.height); }
 
 CGRect CGRect::intersection(const CGRect& other) const
 {
-    if (isNull() || other.isNull()) {
+    // std::max and std::min drop a NaN in one argument order only, so NaN is
+    // caught here to keep the result null and the operation symmetric.
+    if (isNull() || other.isNull() || hasNaN(*this) || hasNaN(other)) {
         return null();
     }
     const CGRect a = standardized();
@@ -69,7 +76,7 @@ CGRect CGRect::intersection(const CGRect& other) const
     const CGFloat x1 = std::min(a.maxX(), b.maxX());
     const CGFloat y1 = std::min(a.maxY(), b.maxY());
     // Closed spans: rectangles that touch along an edge intersect in a
-    // zero-size rectangle. Anything involving NaN yields null.
+    // zero-size rectangle.
     if (!(x1 >= x0 && y1 >= y0)) {
         return null();
     }

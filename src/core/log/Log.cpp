@@ -2,6 +2,9 @@
 
 #include "app/AppInfo.h"
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -28,6 +31,28 @@ void writeJournal(std::string_view category, std::string_view message)
 #endif
 }
 
+// One write, so concurrent writers never interleave inside a line. A reader
+// that has gone away (a closed terminal, a log pipe whose collector exited)
+// must not end the process: SIGPIPE is held back for this write and the one
+// it raised is taken back.
+void writeStandardError(const std::string& line)
+{
+    sigset_t pipeSignal;
+    sigset_t previousMask;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    const bool alreadyPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EPIPE && !alreadyPending) {
+        const timespec noWait{0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+}
+
 } // namespace
 
 void Logger::notice(std::string_view message) const { writeJournal(category, message); }
@@ -41,8 +66,7 @@ void diag(std::string_view category, std::string_view message)
     std::string line;
     line.reserve(10 + category.size() + message.size());
     line.append("[Movlet/").append(category).append("] ").append(message).push_back('\n');
-    // One write so concurrent writers never interleave inside a line.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    writeStandardError(line);
 }
 
 const Logger& hotkeys()

@@ -259,6 +259,11 @@ CodingResult<Preferences> decode(std::string_view document)
     if (document.size() > maximumDocumentSize) {
         return CodingError{"", "document larger than " + std::to_string(maximumDocumentSize) + " bytes"};
     }
+    // The parser stops at a NUL byte as if the text ended there; JSON text
+    // never holds one, so whatever follows it must not be silently dropped.
+    if (document.find('\0') != std::string_view::npos) {
+        return CodingError{"", "not JSON"};
+    }
     const json doc = json::parse(document, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         return CodingError{"", "not JSON"};

@@ -26,6 +26,14 @@ std::optional<SpaceDirection> spaceDirection(WindowAction action)
 // Written so that NaN counts as a difference.
 bool differsBy(CGFloat a, CGFloat b, CGFloat limit) { return !(std::fabs(a - b) <= limit); }
 
+// A NaN or infinite frame is never written: no window can take it, and the
+// platform's conversion to whole pixels is undefined for it.
+bool isWritable(const CGRect& r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
+        && std::isfinite(r.size.height);
+}
+
 } // namespace
 
 WindowController::WindowController(std::shared_ptr<WindowProviding> windows, std::shared_ptr<ScreenProviding> screens,
@@ -62,7 +70,7 @@ ActionOutcome WindowController::perform(WindowAction action)
         return moveToDisplay(action, *handle, *current, displays, *display, preferences);
     case WindowAction::snapBack: {
         const std::optional<CGRect> saved = snapBack->snapBack(handle->identity(), *current);
-        if (!saved) {
+        if (!saved || !isWritable(*saved)) {
             return ActionOutcome::unsupported();
         }
         return apply(*saved, *handle, display->visibleFrame, ActionOutcome::snappedBack(*saved));
@@ -70,7 +78,7 @@ ActionOutcome WindowController::perform(WindowAction action)
     default: {
         const std::optional<CGRect> target = calculator.frame(action, *display, *current, preferences.layoutConfig(),
                                                               preferences.centerResizeMode());
-        if (!target) {
+        if (!target || !isWritable(*target)) {
             return ActionOutcome::unsupported();
         }
         snapBack->record(*current, handle->identity());
@@ -98,6 +106,9 @@ ActionOutcome WindowController::moveToDisplay(WindowAction action, const WindowH
     const DisplayInfo& destination = displays[j];
     const CGRect target =
         calculator.frameMovingToDisplay(current, display, destination, preferences.resizeProportionally);
+    if (!isWritable(target)) {
+        return ActionOutcome::unsupported();
+    }
     snapBack->record(current, handle.identity());
     return apply(target, handle, destination.visibleFrame, ActionOutcome::movedToDisplay(target, destination.id));
 }
@@ -125,10 +136,11 @@ ActionOutcome WindowController::apply(const CGRect& target, const WindowHandle& 
         && (differsBy(frame->width(), target.width(), compliedTolerance)
             || differsBy(frame->height(), target.height(), compliedTolerance))) {
         const CGSize kept{frame->width(), frame->height()};
-        const CGPoint origin = FrameWritePlanner::anchoredOrigin(kept, target, visible);
-        if (differsBy(frame->origin.x, origin.x, alreadyThereTolerance)
-            || differsBy(frame->origin.y, origin.y, alreadyThereTolerance)) {
-            windows->setFrame({origin, kept}, handle);
+        const CGRect anchored{FrameWritePlanner::anchoredOrigin(kept, target, visible), kept};
+        if (isWritable(anchored)
+            && (differsBy(frame->origin.x, anchored.origin.x, alreadyThereTolerance)
+                || differsBy(frame->origin.y, anchored.origin.y, alreadyThereTolerance))) {
+            windows->setFrame(anchored, handle);
         }
     }
     return onSuccess;
