@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SpringAnimation.h"
+#include "geometry/DisplayInfo.h"
+#include "geometry/LayoutConfig.h"
+#include "model/WindowAction.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace movlet {
+
+// A miniature 16:10 screen showing the frame an action would give a window
+// under the current layout settings, computed by the same calculator that
+// moves real windows.
+class WindowPreview : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal defaultWidth = 232;
+
+    explicit WindowPreview(QWidget* parent = nullptr, qreal width = defaultWidth);
+
+    // The imaginary display: 1600 x 1000 with a 24-point menu-bar strip.
+    static const DisplayInfo& display();
+    static std::optional<CGRect> targetFrame(std::optional<WindowAction> action, const LayoutConfig& config,
+                                             const CenterResizeMode& centerMode);
+
+    void setAction(std::optional<WindowAction> action);
+    void setLayout(const LayoutConfig& config, const CenterResizeMode& centerMode);
+
+    std::optional<WindowAction> action() const { return shownAction; }
+    qreal scale() const { return previewWidth / display().frame.width(); }
+    // Where the tile comes to rest, in preview points; nothing when no tile is drawn.
+    std::optional<QRectF> tileRect() const;
+    // Where the tile is drawn at this moment of its animation.
+    std::optional<QRectF> animatedTileRect() const;
+    bool isAnimating() const { return spring.isRunning(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void retarget();
+
+    qreal previewWidth;
+    std::optional<WindowAction> shownAction;
+    LayoutConfig config;
+    CenterResizeMode centerMode;
+    std::optional<QRectF> tile;
+    SpringAnimation spring;
+};
+
+} // namespace movlet
