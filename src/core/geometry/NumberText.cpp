@@ -24,8 +24,12 @@ std::string numberText(double value)
 
 std::string rectText(const CGRect& rect)
 {
-    return "(" + numberText(rect.origin.x) + ", " + numberText(rect.origin.y) + ", " + numberText(rect.size.width)
-        + ", " + numberText(rect.size.height) + ")";
+    // Appended piece by piece: GCC 12 at -O3 raises a false -Wrestrict on
+    // "(" + std::string&&, which -Werror turns into a broken release build.
+    std::string text = "(";
+    text.append(numberText(rect.origin.x)).append(", ").append(numberText(rect.origin.y)).append(", ");
+    text.append(numberText(rect.size.width)).append(", ").append(numberText(rect.size.height)).append(")");
+    return text;
 }
 
 } // namespace movlet

@@ -90,9 +90,11 @@ public:
         if (!value.is_string()) {
             return fail(path, "expected an action name");
         }
-        const auto found = windowActionFromRawValue(value.get_ref<const std::string&>());
+        const std::string& name = value.get_ref<const std::string&>();
+        const auto found = windowActionFromRawValue(name);
         if (!found) {
-            return fail(path, "\"" + value.get<std::string>() + "\" is no action");
+            // Appended, not "\"" + name: GCC 12 -O3 warns falsely (-Wrestrict) on that form.
+            return fail(path, std::string("\"").append(name).append("\" is no action"));
         }
         out = *found;
         return true;
