@@ -1,0 +1,416 @@
+#include "X11Accessibility.h"
+
+#include <xcb/res.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace movlet {
+
+namespace {
+
+constexpr std::uint32_t sourcePager = 2;
+constexpr std::uint32_t stateRemove = 0;
+constexpr std::uint32_t northWestGravity = 1;
+constexpr std::uint32_t clientMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+bool isWaylandSession(const std::map<std::string, std::string>& env)
+{
+    const auto type = env.find("XDG_SESSION_TYPE");
+    return (type != env.end() && type->second == "wayland") || env.contains("WAYLAND_DISPLAY");
+}
+
+std::optional<std::string> className(xcb_get_property_reply_t* reply)
+{
+    if (!reply || reply->format != 8) {
+        return std::nullopt;
+    }
+    const std::string raw(static_cast<const char*>(xcb_get_property_value(reply)),
+                          static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    // instance NUL class NUL
+    const auto split = raw.find('\0');
+    if (split == std::string::npos || split + 1 >= raw.size()) {
+        return std::nullopt;
+    }
+    std::string cls = raw.substr(split + 1);
+    if (const auto end = cls.find('\0'); end != std::string::npos) {
+        cls.resize(end);
+    }
+    return cls.empty() ? std::nullopt : std::optional<std::string>(cls);
+}
+
+std::int64_t rounded(CGFloat v) { return static_cast<std::int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
+
+} // namespace
+
+X11Accessibility::X11Accessibility(std::shared_ptr<X11Connection> connection,
+                                   std::map<std::string, std::string> environment)
+    : X11Accessibility(std::move(connection), std::move(environment), Timing{})
+{
+}
+
+X11Accessibility::X11Accessibility(std::shared_ptr<X11Connection> connection,
+                                   std::map<std::string, std::string> environment, Timing timing)
+    : x(std::move(connection)), environment(std::move(environment)), timing(timing)
+{
+}
+
+bool X11Accessibility::isProcessTrusted() const { return !untrustedReason(); }
+
+std::optional<std::string> X11Accessibility::untrustedReason() const
+{
+    if (isWaylandSession(environment)) {
+        return "this is a Wayland session: Wayland windows cannot be moved through X11";
+    }
+    if (!x->alive()) {
+        return "the connection to the X server is lost";
+    }
+    if (!x->windowManagerCheck()) {
+        return "no EWMH window manager is running on " + x->displayName();
+    }
+    return std::nullopt;
+}
+
+std::int32_t X11Accessibility::processOf(xcb_window_t window)
+{
+    const auto pid = x->property32(window, XAtom::NET_WM_PID);
+    if (!pid.empty() && pid[0] > 0 && pid[0] <= 0x7fffffff) {
+        return static_cast<std::int32_t>(pid[0]);
+    }
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    XReply<xcb_res_query_client_ids_reply_t> ids(
+        xcb_res_query_client_ids_reply(x->get(), xcb_res_query_client_ids(x->get(), 1, &spec), nullptr));
+    if (ids) {
+        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
+                return static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
+            }
+        }
+    }
+    return -static_cast<std::int32_t>(window & 0x7fffffff);
+}
+
+std::vector<X11Accessibility::ClientInfo> X11Accessibility::clients(const std::vector<std::uint32_t>& windows)
+{
+    struct Cookies {
+        xcb_get_property_cookie_t cls, type, state;
+    };
+    std::vector<Cookies> cookies;
+    cookies.reserve(windows.size());
+    for (const xcb_window_t w : windows) {
+        cookies.push_back({x->requestProperty(w, XCB_ATOM_WM_CLASS, 64),
+                           x->requestProperty(w, x->atom(XAtom::NET_WM_WINDOW_TYPE)),
+                           x->requestProperty(w, x->atom(XAtom::NET_WM_STATE))});
+    }
+    std::vector<ClientInfo> result;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        XReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(x->get(), cookies[i].cls, nullptr));
+        XReply<xcb_get_property_reply_t> type(xcb_get_property_reply(x->get(), cookies[i].type, nullptr));
+        XReply<xcb_get_property_reply_t> state(xcb_get_property_reply(x->get(), cookies[i].state, nullptr));
+        ClientInfo info;
+        info.window = windows[i];
+        info.className = className(cls.get());
+        for (const std::uint32_t t : X11Connection::values32(type.get())) {
+            info.dockOrDesktop |= t == x->atom(XAtom::NET_WM_WINDOW_TYPE_DOCK)
+                || t == x->atom(XAtom::NET_WM_WINDOW_TYPE_DESKTOP);
+        }
+        for (const std::uint32_t s : X11Connection::values32(state.get())) {
+            info.skipTaskbar |= s == x->atom(XAtom::NET_WM_STATE_SKIP_TASKBAR);
+            info.hidden |= s == x->atom(XAtom::NET_WM_STATE_HIDDEN);
+        }
+        result.push_back(info);
+    }
+    for (auto& info : result) {
+        info.pid = processOf(info.window);
+    }
+    return result;
+}
+
+std::vector<RunningApplication> X11Accessibility::runningApplications()
+{
+    if (!x->alive()) {
+        return {};
+    }
+    std::vector<RunningApplication> apps;
+    std::unordered_map<std::int32_t, std::size_t> index;
+    for (const auto& client : clients(x->property32(x->root(), XAtom::NET_CLIENT_LIST))) {
+        if (client.dockOrDesktop) {
+            continue;
+        }
+        const ActivationPolicy policy = client.skipTaskbar ? ActivationPolicy::accessory : ActivationPolicy::regular;
+        const auto [it, added] = index.try_emplace(client.pid, apps.size());
+        if (added) {
+            apps.push_back({client.pid, client.className, policy});
+        } else if (policy == ActivationPolicy::regular) {
+            apps[it->second].activationPolicy = policy;
+        }
+    }
+    return apps;
+}
+
+std::optional<xcb_window_t> X11Accessibility::activeClient()
+{
+    const auto active = x->property32(x->root(), XAtom::NET_ACTIVE_WINDOW);
+    if (active.empty() || active[0] == 0) {
+        return std::nullopt;
+    }
+    // Only a managed client counts: the property may name a window that is gone, or a frame.
+    const auto list = x->property32(x->root(), XAtom::NET_CLIENT_LIST);
+    if (std::find(list.begin(), list.end(), active[0]) == list.end()) {
+        return std::nullopt;
+    }
+    const auto info = clients({active[0]});
+    if (info.empty() || info[0].dockOrDesktop) {
+        return std::nullopt;
+    }
+    return active[0];
+}
+
+std::optional<RunningApplication> X11Accessibility::frontmostApplication()
+{
+    if (!x->alive()) {
+        return std::nullopt;
+    }
+    const auto active = activeClient();
+    if (!active) {
+        return std::nullopt;
+    }
+    const auto info = clients({*active});
+    return RunningApplication{info[0].pid, info[0].className,
+                              info[0].skipTaskbar ? ActivationPolicy::accessory : ActivationPolicy::regular};
+}
+
+std::optional<RunningApplication> X11Accessibility::systemService()
+{
+    if (!x->alive()) {
+        return std::nullopt;
+    }
+    const auto check = x->windowManagerCheck();
+    if (!check) {
+        return std::nullopt;
+    }
+    std::optional<std::string> name;
+    if (std::string text = x->propertyText(*check, x->atom(XAtom::NET_WM_NAME)); !text.empty()) {
+        name = text;
+    }
+    return RunningApplication{processOf(*check), name, ActivationPolicy::prohibited};
+}
+
+std::optional<xcb_window_t> X11Accessibility::focusedWindowOf(std::int32_t pid)
+{
+    if (const auto active = activeClient(); active && processOf(*active) == pid) {
+        return active;
+    }
+    // Not frontmost: its topmost window that is not minimised.
+    auto stacking = x->property32(x->root(), XAtom::NET_CLIENT_LIST_STACKING);
+    std::reverse(stacking.begin(), stacking.end());
+    for (const auto& client : clients(stacking)) {
+        if (client.pid == pid && !client.hidden && !client.dockOrDesktop) {
+            return client.window;
+        }
+    }
+    return std::nullopt;
+}
+
+AXCopyResult X11Accessibility::copyAttributeValue(const AXUIElement& element, std::string_view attribute)
+{
+    if (!x->alive()) {
+        return {AXErrorCode::cannotComplete, std::nullopt};
+    }
+    if (element.isApplication()) {
+        if (attribute == AXAttribute::focusedWindow) {
+            if (const auto window = focusedWindowOf(element.pid)) {
+                return {AXErrorCode::success, AXValue{AXUIElement{element.pid, *window}}};
+            }
+            return {AXErrorCode::noValue, std::nullopt};
+        }
+        if (attribute == AXAttribute::children) {
+            const auto check = x->windowManagerCheck();
+            const bool isWindowManager = check && processOf(*check) == element.pid;
+            std::vector<AXUIElement> children;
+            for (const auto& client : clients(x->property32(x->root(), XAtom::NET_CLIENT_LIST))) {
+                if (isWindowManager || client.pid == element.pid) {
+                    children.push_back({client.pid, client.window});
+                }
+            }
+            if (children.empty()) {
+                return {AXErrorCode::noValue, std::nullopt};
+            }
+            return {AXErrorCode::success, AXValue{children}};
+        }
+        // The assistive switches have no meaning on X11.
+        return {AXErrorCode::attributeUnsupported, std::nullopt};
+    }
+
+    const auto client = static_cast<xcb_window_t>(element.window);
+    settleIfPending(client);
+    AXError status = AXErrorCode::success;
+    const auto state = readWindowState(*x, client, status);
+    if (!state) {
+        return {status, std::nullopt};
+    }
+    const CGRect outer = state->outerFrame();
+    if (attribute == AXAttribute::position) {
+        return {AXErrorCode::success, AXValue{outer.origin}};
+    }
+    if (attribute == AXAttribute::size) {
+        return {AXErrorCode::success, AXValue{outer.size}};
+    }
+    if (attribute == AXAttribute::fullScreen) {
+        return {AXErrorCode::success, AXValue{state->fullScreen}};
+    }
+    return {AXErrorCode::attributeUnsupported, std::nullopt};
+}
+
+AXSettableResult X11Accessibility::isAttributeSettable(const AXUIElement& element, std::string_view attribute)
+{
+    if (element.isApplication()) {
+        return {AXErrorCode::attributeUnsupported, false};
+    }
+    AXError status = AXErrorCode::success;
+    const auto state = readWindowState(*x, static_cast<xcb_window_t>(element.window), status);
+    if (!state) {
+        return {status, false};
+    }
+    if (attribute == AXAttribute::size) {
+        return {AXErrorCode::success, state->sizeSettable};
+    }
+    return {AXErrorCode::success, attribute == AXAttribute::position};
+}
+
+AXError X11Accessibility::setAttributeValue(const AXUIElement& element, std::string_view attribute,
+                                            const AXValue& value)
+{
+    if (!x->alive()) {
+        return AXErrorCode::cannotComplete;
+    }
+    if (element.isApplication()) {
+        return AXErrorCode::attributeUnsupported;
+    }
+    const auto client = static_cast<xcb_window_t>(element.window);
+    if (attribute == AXAttribute::position) {
+        const auto* point = std::get_if<CGPoint>(&value);
+        return point ? write(client, *point, std::nullopt) : AXErrorCode::failure;
+    }
+    if (attribute == AXAttribute::size) {
+        const auto* size = std::get_if<CGSize>(&value);
+        return size ? write(client, std::nullopt, *size) : AXErrorCode::failure;
+    }
+    return AXErrorCode::attributeUnsupported;
+}
+
+AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size)
+{
+    settleIfPending(client);
+    AXError status = AXErrorCode::success;
+    auto state = readWindowState(*x, client, status);
+    if (!state) {
+        return status;
+    }
+    if (state->fullScreen) {
+        // The window manager holds a full-screen window to its monitor.
+        return AXErrorCode::cannotComplete;
+    }
+    if (size && !state->sizeSettable) {
+        return AXErrorCode::cannotComplete;
+    }
+    x->selectInput(client, clientMask);
+    const bool managed = x->windowManagerCheck().has_value();
+    if (managed && (state->maximized || state->shaded)) {
+        // openbox drops moves of maximized windows silently, IceWM ignores them:
+        // leave those states first, then read the new decorations.
+        if (state->maximized) {
+            leaveState(client, XAtom::NET_WM_STATE_MAXIMIZED_VERT, XAtom::NET_WM_STATE_MAXIMIZED_HORZ);
+        }
+        if (state->shaded) {
+            leaveState(client, XAtom::NET_WM_STATE_SHADED, XAtom::count);
+        }
+        settle(client, (state->maximized ? 1 : 0) + (state->shaded ? 1 : 0));
+        state = readWindowState(*x, client, status);
+        if (!state) {
+            return status;
+        }
+    }
+
+    const CGRect outer = state->outerFrame();
+    const CGPoint at = origin.value_or(outer.origin);
+    const CGSize to = size.value_or(outer.size);
+    const Extents& d = state->decorations;
+    const Extents& s = state->clientShadow;
+    // The window manager places the frame's top-left with NorthWest gravity;
+    // width and height are the client's.
+    const auto frameX = rounded(at.x) - s.left;
+    const auto frameY = rounded(at.y) - s.top;
+    const auto width = std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right);
+    const auto height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
+
+    if (managed) {
+        const std::uint32_t flags = northWestGravity | (0xFu << 8) | (sourcePager << 12);
+        x->sendRootMessage(client, XAtom::NET_MOVERESIZE_WINDOW,
+                           {flags, static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
+                            static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
+        // Answered after the move in the manager's queue: marks that it is done.
+        x->sendRootMessage(client, XAtom::NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+    } else {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
+                                        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+        xcb_configure_window(x->get(), client,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                 | XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    x->flush();
+    // The next read waits for the result; writes in a row go out back to back.
+    pending[client] += managed ? 1 : 0;
+    return AXErrorCode::success;
+}
+
+void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second)
+{
+    x->sendRootMessage(client, XAtom::NET_WM_STATE,
+                       {stateRemove, x->atom(first), second == XAtom::count ? 0u : x->atom(second), sourcePager, 0});
+    x->sendRootMessage(client, XAtom::NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+    x->flush();
+}
+
+void X11Accessibility::settleIfPending(xcb_window_t client)
+{
+    if (const auto it = pending.find(client); it != pending.end()) {
+        const int markers = it->second;
+        pending.erase(it);
+        settle(client, markers);
+    }
+}
+
+void X11Accessibility::settle(xcb_window_t client, int markers)
+{
+    using Clock = X11Connection::Clock;
+    const auto start = Clock::now();
+    const auto cap = start + timing.settleCap;
+    auto deadline = std::min(cap, start + timing.silentCap);
+    const xcb_atom_t extents = x->atom(XAtom::NET_FRAME_EXTENTS);
+    while (XEvent event = x->waitForEvent(deadline)) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        bool ours = false;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if (p->window == client && p->atom == extents && --markers <= 0) {
+                return; // the last marker: everything sent before it is handled
+            }
+            ours = p->window == client;
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            ours = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->window == client;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == client) {
+                return;
+            }
+        }
+        if (ours) {
+            deadline = std::min(cap, Clock::now() + timing.quietAfterEvents);
+        } else if (type != 0) {
+            x->defer(std::move(event));
+        }
+    }
+}
+
+} // namespace movlet

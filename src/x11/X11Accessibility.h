@@ -1,0 +1,69 @@
+#pragma once
+
+#include "X11Connection.h"
+#include "X11WindowState.h"
+#include "accessibility/Accessibility.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace movlet {
+
+// The accessibility interface over EWMH: applications are the clients of
+// _NET_CLIENT_LIST grouped by process, the frontmost one owns
+// _NET_ACTIVE_WINDOW, and frames are written through the window manager.
+class X11Accessibility final : public Accessibility {
+public:
+    struct Timing {
+        // How long a write may take to show when the window manager sends nothing.
+        std::chrono::milliseconds silentCap{40};
+        // Quiet time after the last event of a write, when no settle marker comes.
+        std::chrono::milliseconds quietAfterEvents{3};
+        // However busy the other side is, one settle ends here.
+        std::chrono::milliseconds settleCap{80};
+    };
+
+    X11Accessibility(std::shared_ptr<X11Connection> connection, std::map<std::string, std::string> environment);
+    X11Accessibility(std::shared_ptr<X11Connection> connection, std::map<std::string, std::string> environment,
+                     Timing timing);
+
+    bool isProcessTrusted() const override;
+    std::optional<std::string> untrustedReason() const override;
+    AXCopyResult copyAttributeValue(const AXUIElement& element, std::string_view attribute) override;
+    AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXValue& value) override;
+    AXSettableResult isAttributeSettable(const AXUIElement& element, std::string_view attribute) override;
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> systemService() override;
+
+    // The process a window belongs to: _NET_WM_PID, else the X server's own
+    // record of the client, else the window's negated id.
+    std::int32_t processOf(xcb_window_t window);
+
+private:
+    struct ClientInfo {
+        xcb_window_t window = 0;
+        std::int32_t pid = 0;
+        std::optional<std::string> className;
+        bool skipTaskbar = false;
+        bool hidden = false;
+        bool dockOrDesktop = false;
+    };
+    std::vector<ClientInfo> clients(const std::vector<std::uint32_t>& windows);
+    std::optional<xcb_window_t> activeClient();
+    std::optional<xcb_window_t> focusedWindowOf(std::int32_t pid);
+    AXError write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size);
+    void leaveState(xcb_window_t client, XAtom first, XAtom second);
+    // Waits for `markers` frame-extents answers, or for the events to go quiet.
+    void settle(xcb_window_t client, int markers);
+    void settleIfPending(xcb_window_t client);
+
+    std::shared_ptr<X11Connection> x;
+    std::map<std::string, std::string> environment;
+    Timing timing;
+    // Writes not yet seen through, as the number of markers they asked for.
+    std::map<xcb_window_t, int> pending;
+};
+
+} // namespace movlet

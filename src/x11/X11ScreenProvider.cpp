@@ -1,0 +1,137 @@
+#include "X11ScreenProvider.h"
+
+#include "UsableArea.h"
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+
+namespace movlet {
+
+namespace {
+
+struct Monitor {
+    std::intptr_t id;
+    CGRect frame;
+};
+
+std::vector<Monitor> monitors(X11Connection& x)
+{
+    const CGRect root{0, 0, static_cast<CGFloat>(x.screen().width_in_pixels),
+                      static_cast<CGFloat>(x.screen().height_in_pixels)};
+    std::vector<Monitor> result;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(x.get(), &xcb_randr_id);
+    if (randr && randr->present) {
+        XReply<xcb_randr_get_monitors_reply_t> reply(
+            xcb_randr_get_monitors_reply(x.get(), xcb_randr_get_monitors(x.get(), x.root(), 1), nullptr));
+        if (reply) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+                 xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t* m = it.data;
+                // User monitors can outlive a shrunk root: keep only what is on it.
+                const CGRect frame = CGRect{static_cast<CGFloat>(m->x), static_cast<CGFloat>(m->y),
+                                            static_cast<CGFloat>(m->width), static_cast<CGFloat>(m->height)}
+                                         .intersection(root);
+                if (frame.isNull() || frame.width() <= 0 || frame.height() <= 0) {
+                    continue;
+                }
+                // The first output's id is stable for a monitor; monitors without one keep their name.
+                const std::intptr_t id = xcb_randr_monitor_info_outputs_length(m) > 0
+                    ? static_cast<std::intptr_t>(xcb_randr_monitor_info_outputs(m)[0])
+                    : static_cast<std::intptr_t>(m->name);
+                result.push_back({id, frame});
+            }
+        }
+    }
+    if (result.empty()) {
+        result.push_back({static_cast<std::intptr_t>(x.root()), root});
+    }
+    return result;
+}
+
+std::vector<Strut> struts(X11Connection& x)
+{
+    const auto rootWidth = x.screen().width_in_pixels;
+    const auto rootHeight = x.screen().height_in_pixels;
+    // Some taskbars are not in the client list: look at the root's mapped children too.
+    std::vector<xcb_window_t> candidates;
+    for (const std::uint32_t w : x.property32(x.root(), XAtom::NET_CLIENT_LIST)) {
+        candidates.push_back(w);
+    }
+    XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        for (int i = 0; i < count; ++i) {
+            cookies.push_back(xcb_get_window_attributes(x.get(), children[i]));
+        }
+        for (int i = 0; i < count; ++i) {
+            XReply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(x.get(), cookies[static_cast<std::size_t>(i)], nullptr));
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE
+                && std::find(candidates.begin(), candidates.end(), children[i]) == candidates.end()) {
+                candidates.push_back(children[i]);
+            }
+        }
+    }
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    cookies.reserve(candidates.size());
+    for (const xcb_window_t w : candidates) {
+        cookies.emplace_back(x.requestProperty(w, x.atom(XAtom::NET_WM_STRUT_PARTIAL), 12),
+                             x.requestProperty(w, x.atom(XAtom::NET_WM_STRUT), 4));
+    }
+    std::vector<Strut> result;
+    for (const auto& [partialCookie, plainCookie] : cookies) {
+        XReply<xcb_get_property_reply_t> partial(xcb_get_property_reply(x.get(), partialCookie, nullptr));
+        XReply<xcb_get_property_reply_t> plain(xcb_get_property_reply(x.get(), plainCookie, nullptr));
+        auto values = X11Connection::values32(partial.get());
+        if (values.size() < 12) {
+            values = X11Connection::values32(plain.get());
+        }
+        if (const auto strut = Strut::fromValues(values, rootWidth, rootHeight)) {
+            result.push_back(*strut);
+        }
+    }
+    return result;
+}
+
+std::optional<CGRect> workArea(X11Connection& x)
+{
+    const auto area = x.property32(x.root(), XAtom::NET_WORKAREA);
+    const auto desktop = x.property32(x.root(), XAtom::NET_CURRENT_DESKTOP);
+    const std::size_t index = desktop.empty() ? 0 : desktop[0];
+    if (area.size() < 4 * (index + 1)) {
+        return std::nullopt;
+    }
+    return CGRect{static_cast<CGFloat>(area[4 * index]), static_cast<CGFloat>(area[4 * index + 1]),
+                  static_cast<CGFloat>(area[4 * index + 2]), static_cast<CGFloat>(area[4 * index + 3])};
+}
+
+} // namespace
+
+std::vector<DisplayInfo> X11ScreenProvider::displays() const
+{
+    if (!x->alive()) {
+        return {};
+    }
+    const auto list = monitors(*x);
+    const auto reserved = struts(*x);
+    // Panels drawn by the window manager itself (fluxbox's toolbar) show only
+    // in the work area, which is trustworthy for a single monitor alone.
+    const auto area = list.size() == 1 ? workArea(*x) : std::nullopt;
+    std::vector<DisplayInfo> result;
+    for (const Monitor& m : list) {
+        CGRect visible = usableArea(m.frame, reserved, x->screen().width_in_pixels, x->screen().height_in_pixels);
+        if (area) {
+            const CGRect narrowed = visible.intersection(*area);
+            if (!narrowed.isNull() && narrowed.width() > 0 && narrowed.height() > 0) {
+                visible = narrowed;
+            }
+        }
+        result.push_back({m.id, m.frame, visible});
+    }
+    return result;
+}
+
+} // namespace movlet

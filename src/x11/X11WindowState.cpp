@@ -1,0 +1,121 @@
+#include "X11WindowState.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+
+namespace movlet {
+
+namespace {
+
+// Frame extents larger than this are taken for garbage, not decoration.
+constexpr std::int64_t maxPlausibleExtent = 1000;
+
+std::optional<Extents> extentsFrom(const std::vector<std::uint32_t>& v)
+{
+    if (v.size() < 4) {
+        return std::nullopt;
+    }
+    Extents e{v[0], v[1], v[2], v[3]};
+    if (std::max({e.left, e.right, e.top, e.bottom}) > maxPlausibleExtent) {
+        return std::nullopt;
+    }
+    return e;
+}
+
+} // namespace
+
+CGRect X11WindowState::outerFrame() const
+{
+    const auto x = clientX - decorations.left + clientShadow.left;
+    const auto y = clientY - decorations.top + clientShadow.top;
+    const auto w = clientWidth + decorations.left + decorations.right - clientShadow.left - clientShadow.right;
+    const auto h = clientHeight + decorations.top + decorations.bottom - clientShadow.top - clientShadow.bottom;
+    return {static_cast<CGFloat>(x), static_cast<CGFloat>(y), static_cast<CGFloat>(std::max<std::int64_t>(w, 0)),
+            static_cast<CGFloat>(std::max<std::int64_t>(h, 0))};
+}
+
+AXError statusForXError(const xcb_generic_error_t* error)
+{
+    if (!error) {
+        return AXErrorCode::success;
+    }
+    switch (error->error_code) {
+    case XCB_WINDOW:
+    case XCB_DRAWABLE: return AXErrorCode::invalidUIElement;
+    case XCB_ACCESS: return AXErrorCode::cannotComplete;
+    default: return AXErrorCode::failure;
+    }
+}
+
+std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t client, AXError& status)
+{
+    xcb_connection_t* c = x.get();
+    const auto geometryCookie = xcb_get_geometry(c, client);
+    const auto translateCookie = xcb_translate_coordinates(c, client, x.root(), 0, 0);
+    const auto extentsCookie = x.requestProperty(client, x.atom(XAtom::NET_FRAME_EXTENTS));
+    const auto shadowCookie = x.requestProperty(client, x.atom(XAtom::GTK_FRAME_EXTENTS));
+    const auto stateCookie = x.requestProperty(client, x.atom(XAtom::NET_WM_STATE));
+    const auto allowedCookie = x.requestProperty(client, x.atom(XAtom::NET_WM_ALLOWED_ACTIONS));
+    const auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, client);
+
+    xcb_generic_error_t* error = nullptr;
+    XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, &error));
+    XReply<xcb_generic_error_t> geometryError(error);
+    error = nullptr;
+    XReply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(c, translateCookie, &error));
+    XReply<xcb_generic_error_t> translateError(error);
+    XReply<xcb_get_property_reply_t> extents(xcb_get_property_reply(c, extentsCookie, nullptr));
+    XReply<xcb_get_property_reply_t> shadow(xcb_get_property_reply(c, shadowCookie, nullptr));
+    XReply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookie, nullptr));
+    XReply<xcb_get_property_reply_t> allowed(xcb_get_property_reply(c, allowedCookie, nullptr));
+    xcb_size_hints_t hints{};
+    const bool haveHints = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
+
+    if (!geometry || !translated) {
+        status = !x.alive() ? AXErrorCode::cannotComplete
+                            : statusForXError(geometryError ? geometryError.get() : translateError.get());
+        if (status == AXErrorCode::success) {
+            status = AXErrorCode::invalidUIElement;
+        }
+        return std::nullopt;
+    }
+
+    X11WindowState s;
+    s.border = geometry->border_width;
+    s.clientX = translated->dst_x;
+    s.clientY = translated->dst_y;
+    s.clientWidth = geometry->width;
+    s.clientHeight = geometry->height;
+    s.decorations = extentsFrom(X11Connection::values32(extents.get())).value_or(Extents{});
+    s.decorations.left += s.border;
+    s.decorations.right += s.border;
+    s.decorations.top += s.border;
+    s.decorations.bottom += s.border;
+    if (auto gtk = extentsFrom(X11Connection::values32(shadow.get()));
+        gtk && gtk->left + gtk->right < s.clientWidth && gtk->top + gtk->bottom < s.clientHeight) {
+        s.clientShadow = *gtk;
+    }
+    bool vertical = false, horizontal = false;
+    for (const std::uint32_t a : X11Connection::values32(state.get())) {
+        vertical |= a == x.atom(XAtom::NET_WM_STATE_MAXIMIZED_VERT);
+        horizontal |= a == x.atom(XAtom::NET_WM_STATE_MAXIMIZED_HORZ);
+        s.fullScreen |= a == x.atom(XAtom::NET_WM_STATE_FULLSCREEN);
+        s.shaded |= a == x.atom(XAtom::NET_WM_STATE_SHADED);
+    }
+    s.maximized = vertical || horizontal;
+
+    const bool fixedByHints = haveHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE)
+        && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.min_width == hints.max_width
+        && hints.min_height == hints.max_height;
+    bool resizeAllowed = true;
+    if (allowed && allowed->type != XCB_ATOM_NONE) {
+        const auto actions = X11Connection::values32(allowed.get());
+        resizeAllowed = std::find(actions.begin(), actions.end(), x.atom(XAtom::NET_WM_ACTION_RESIZE)) != actions.end();
+    }
+    s.sizeSettable = !fixedByHints && resizeAllowed;
+    status = AXErrorCode::success;
+    return s;
+}
+
+} // namespace movlet

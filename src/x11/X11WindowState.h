@@ -1,0 +1,38 @@
+#pragma once
+
+#include "X11Connection.h"
+#include "accessibility/Accessibility.h"
+
+#include <optional>
+
+namespace movlet {
+
+// Left, right, top, bottom, as EWMH orders frame extents.
+struct Extents {
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Everything one read or write of a client window needs, fetched in one
+// pipelined batch.
+struct X11WindowState {
+    std::int64_t clientX = 0, clientY = 0; // root coordinates, inside the border
+    std::int64_t clientWidth = 0, clientHeight = 0;
+    std::int64_t border = 0;
+    Extents decorations;  // the window manager's frame, border included
+    Extents clientShadow; // client-side-decoration shadow inside the client
+    bool maximized = false;
+    bool fullScreen = false;
+    bool shaded = false;
+    bool sizeSettable = true;
+
+    // The visible window: decorations added, shadows taken out.
+    CGRect outerFrame() const;
+};
+
+// Nothing when the window is gone (`error` = invalidUIElement) or the server is.
+std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t client, AXError& error);
+
+// The status an X error stands for.
+AXError statusForXError(const xcb_generic_error_t* error);
+
+} // namespace movlet
