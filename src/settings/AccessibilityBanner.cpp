@@ -95,6 +95,7 @@ void AccessibilityBanner::check()
     box->setVisible(!trusted);
     // 42 above (level with the sidebar's first row), 8 below, 20 at the sides; nothing while trusted.
     layout()->setContentsMargins(trusted ? QMargins() : QMargins(20, 42, 20, 8));
+    updateGeometry();
 }
 
 void AccessibilityBanner::showHowToFix()

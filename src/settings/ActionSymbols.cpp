@@ -2,6 +2,7 @@
 
 #include <QIconEngine>
 #include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -308,6 +309,23 @@ public:
             accent.setAlphaF(accent.alphaF() * 0.4f);
         }
         ActionSymbols::paint(*painter, rect, name, foreground, accent);
+    }
+
+    // The default pixmap is not cleared before painting, and symbols leave most of it untouched.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return result;
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap result = pixmap(size * scale, mode, state);
+        result.setDevicePixelRatio(scale);
+        return result;
     }
 
     QIconEngine* clone() const override { return new SymbolIconEngine(name, palette); }

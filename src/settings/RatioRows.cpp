@@ -58,20 +58,22 @@ QSlider* RatioRows::addSliderRow(const QString& label, const QString& id, QLabel
     slider->setRange(sliderPosition(lowest), sliderPosition(highest));
     slider->setSingleStep(sliderScale / 100);
     slider->setPageStep(sliderScale / 10);
-    slider->setMinimumWidth(220);
+    slider->setMinimumWidth(160);
     value = new QLabel;
     value->setObjectName(id + QStringLiteral(".value"));
     value->setFont(SettingsStyle::monospacedDigitsFont(12));
     value->setFixedWidth(40);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SettingsStyle::setSecondary(value);
-    auto* control = new QWidget;
-    auto* row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The slider takes the width the label leaves.
+    auto* row = new QHBoxLayout;
     row->setSpacing(10);
+    QWidget* name = rowLabel(label, {}, nullptr);
+    name->setFixedWidth(90);
+    row->addWidget(name);
     row->addWidget(slider, 1);
     row->addWidget(value);
-    section->addLabeledRow(label, control);
+    section->addRow(formRow(row));
     return slider;
 }
 

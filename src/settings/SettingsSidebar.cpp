@@ -6,6 +6,7 @@
 #include "SettingsStyle.h"
 
 #include <QLabel>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -67,7 +68,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
         p.setBrush(SettingsStyle::textTint(pal, 0.06));
         p.drawRoundedRect(rect(), rowRadius, rowRadius);
     }
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus) {
         p.setPen(QPen(SettingsStyle::withAlpha(SettingsStyle::accent(pal), 0.6), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), rowRadius, rowRadius);
@@ -150,6 +151,13 @@ void SettingsSidebar::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().color(QPalette::Window));
     p.fillRect(rect(), SettingsStyle::textTint(palette(), 0.045));
     p.fillRect(QRect(width() - 1, 0, 1, height()), SettingsStyle::textTint(palette(), 0.1));
+}
+
+void SidebarRow::focusInEvent(QFocusEvent* event)
+{
+    // The ring marks keyboard focus only; a click shows its own feedback.
+    keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 } // namespace movlet

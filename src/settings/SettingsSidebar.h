@@ -26,9 +26,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     Pane rowPane;
+    bool keyboardFocus = false;
     bool selected = false;
     bool hovering = false;
 };

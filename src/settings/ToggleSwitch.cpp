@@ -2,6 +2,7 @@
 
 #include "SettingsStyle.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -35,7 +36,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const qreal radius = track.height() / 2;
     const QColor on = SettingsStyle::accent(palette());
     const QColor off = SettingsStyle::textTint(palette(), 0.22);
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus) {
         p.setPen(QPen(SettingsStyle::withAlpha(on, 0.5), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius + 1, radius + 1);
@@ -50,6 +51,13 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(x, track.top() + 2.6, knob, knob));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+}
+
+void ToggleSwitch::focusInEvent(QFocusEvent* event)
+{
+    // The ring marks keyboard focus only; a click shows its own feedback.
+    keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 } // namespace movlet
