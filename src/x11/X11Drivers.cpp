@@ -29,22 +29,34 @@ std::map<std::string, std::string> processEnvironment()
 
 } // namespace
 
+std::optional<X11Backend> openX11Backend(std::string& error)
+{
+    std::shared_ptr<X11Connection> connection = X11Connection::open(nullptr, &error);
+    if (!connection) {
+        return std::nullopt;
+    }
+    X11Backend backend;
+    backend.accessibility = std::make_shared<X11Accessibility>(connection, processEnvironment());
+    backend.screens = std::make_shared<X11ScreenProvider>(connection);
+    backend.hotKeys = std::make_shared<X11HotKeyService>(connection);
+    backend.connection = std::move(connection);
+    return backend;
+}
+
 void addX11Drivers(PlatformDrivers& drivers)
 {
     std::string error;
-    const std::shared_ptr<X11Connection> connection = X11Connection::open(nullptr, &error);
-    if (!connection) {
+    const auto backend = openX11Backend(error);
+    if (!backend) {
         std::fprintf(stderr, "movlet: %s\n", error.c_str());
         return;
     }
-    const auto screens = std::make_shared<X11ScreenProvider>(connection);
-    drivers.screens = [screens] { return screens; };
-    drivers.windows = [connection, screens] {
-        return std::make_shared<AccessibilityWindowProvider>(
-            std::make_shared<X11Accessibility>(connection, processEnvironment()), screens,
-            ProgramLocation::bundlePath());
+    drivers.screens = [screens = backend->screens] { return screens; };
+    drivers.windows = [backend = *backend] {
+        return std::make_shared<AccessibilityWindowProvider>(backend.accessibility, backend.screens,
+                                                             ProgramLocation::bundlePath());
     };
-    drivers.hotKeys = [connection] { return std::make_shared<X11HotKeyService>(connection); };
+    drivers.hotKeys = [hotKeys = backend->hotKeys] { return hotKeys; };
 }
 
 } // namespace movlet
