@@ -1,0 +1,174 @@
+#include "X11TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+using namespace movlet;
+using namespace movlet::test;
+
+namespace {
+
+// One session per window manager for the whole suite; each test gets a fresh xterm.
+class WindowControl : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        auto& session = sessions()[GetParam()];
+        if (!session) {
+            XSession::Options options;
+            options.windowManager = GetParam();
+            options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
+            std::string error;
+            session = XSession::start(options, &error);
+            ASSERT_TRUE(session) << error;
+        }
+        x = session.get();
+        auto client = x->spawnXterm({"-geometry", "80x24+200+150"});
+        ASSERT_TRUE(client);
+        xterm = *client;
+        drivers = Drivers::connect(*x);
+    }
+    void TearDown() override
+    {
+        if (x) {
+            x->stopProcess(xterm.pid);
+        }
+    }
+    static void TearDownTestSuite() { sessions().clear(); }
+    static std::map<std::string, std::unique_ptr<XSession>>& sessions()
+    {
+        static std::map<std::string, std::unique_ptr<XSession>> all;
+        return all;
+    }
+
+    std::optional<CGRect> frame()
+    {
+        const auto handle = drivers.windows->focusedWindow();
+        return handle ? drivers.windows->frame(*handle) : std::nullopt;
+    }
+
+    XSession* x = nullptr;
+    XSession::Client xterm;
+    Drivers drivers;
+};
+
+constexpr WindowAction geometricActions[] = {
+    WindowAction::left,      WindowAction::right,      WindowAction::up,
+    WindowAction::down,      WindowAction::upperLeft,  WindowAction::upperRight,
+    WindowAction::lowerLeft, WindowAction::lowerRight, WindowAction::fullScreen,
+};
+
+TEST_P(WindowControl, EveryGeometricActionPutsTheXtermInPlace)
+{
+    // xterm's 6 x 13 increments make it keep a size of its own for some
+    // targets; the controller then centres that size on the target.
+    const auto display = drivers.screens->orderedDisplays().at(0);
+    for (const WindowAction action : geometricActions) {
+        const CGRect target = *FrameCalculator(true).frame(action, display, *frame(), Preferences{}.layoutConfig(),
+                                                           CenterResizeMode::keepSize());
+        const auto start = std::chrono::steady_clock::now();
+        const ActionOutcome outcome = drivers.controller->perform(action);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(outcome.text(), ActionOutcome::applied(target).text()) << rawValue(action);
+        const auto now = frame();
+        ASSERT_TRUE(now) << rawValue(action);
+        // Within one resize increment, centred, inside the screen.
+        EXPECT_LE(std::abs(now->width() - target.width()), 6) << rawValue(action);
+        EXPECT_LE(std::abs(now->height() - target.height()), 13) << rawValue(action);
+        EXPECT_LE(std::abs(now->midX() - target.midX()), 3) << rawValue(action);
+        EXPECT_LE(std::abs(now->midY() - target.midY()), 7) << rawValue(action);
+        EXPECT_GE(now->minX(), display.visibleFrame.minX());
+        EXPECT_GE(now->minY(), display.visibleFrame.minY());
+        EXPECT_LE(now->maxX(), display.visibleFrame.maxX());
+        EXPECT_LE(now->maxY(), display.visibleFrame.maxY());
+        EXPECT_LT(took, std::chrono::milliseconds(500)) << rawValue(action);
+        std::printf("[%s] %s -> (%g,%g %gx%g)\n", GetParam().c_str(), std::string(rawValue(action)).c_str(),
+                    now->minX(), now->minY(), now->width(), now->height());
+    }
+    // Centre keeps the size; snap back returns to the frame before the last action.
+    const auto before = frame();
+    ASSERT_TRUE(before);
+    drivers.controller->perform(WindowAction::left);
+    EXPECT_EQ(drivers.controller->perform(WindowAction::snapBack).kind, ActionOutcome::Kind::snappedBack);
+    const auto back = frame();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->approximatelyEquals(*before, 2)) << back->minX() << "," << back->minY();
+}
+
+TEST_P(WindowControl, MaximizedWindowIsUnmaximizedAndMoved)
+{
+    changeState(*x, xterm.window, "_NET_WM_STATE_MAXIMIZED_VERT", 1);
+    changeState(*x, xterm.window, "_NET_WM_STATE_MAXIMIZED_HORZ", 1);
+    const auto maximizedAtom = x->atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    const auto isMaximized = [&] {
+        const auto state = x->property32(xterm.window, "_NET_WM_STATE");
+        return std::find(state.begin(), state.end(), maximizedAtom) != state.end();
+    };
+    ASSERT_TRUE(x->waitUntil(isMaximized));
+
+    const CGRect visible = drivers.screens->orderedDisplays().at(0).visibleFrame;
+    const CGRect target{visible.minX(), visible.minY(), visible.width() / 2, visible.height()};
+    EXPECT_EQ(drivers.controller->perform(WindowAction::left).text(), ActionOutcome::applied(target).text());
+    EXPECT_FALSE(isMaximized());
+    const auto now = frame();
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->approximatelyEquals(target, 13)) << now->minY() << " " << now->height();
+}
+
+TEST_P(WindowControl, FullScreenWindowIsRefusedUntouched)
+{
+    changeState(*x, xterm.window, "_NET_WM_STATE_FULLSCREEN", 1);
+    const auto fullAtom = x->atom("_NET_WM_STATE_FULLSCREEN");
+    ASSERT_TRUE(x->waitUntil([&] {
+        const auto state = x->property32(xterm.window, "_NET_WM_STATE");
+        return std::find(state.begin(), state.end(), fullAtom) != state.end();
+    }));
+    const auto before = frame();
+    EXPECT_EQ(drivers.controller->perform(WindowAction::left).kind, ActionOutcome::Kind::applyFailed);
+    EXPECT_EQ(frame(), before);
+}
+
+TEST_P(WindowControl, WindowDestroyedMidActionFailsCleanly)
+{
+    const auto handle = drivers.windows->focusedWindow();
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(drivers.windows->frame(*handle));
+    x->stopProcess(xterm.pid);
+    ASSERT_TRUE(x->waitUntil([&] { return x->clientList().empty(); }));
+
+    const auto* ax = dynamic_cast<const AccessibilityWindowProvider::AXHandle*>(handle.get());
+    ASSERT_NE(ax, nullptr);
+    EXPECT_EQ(drivers.accessibility->copyAttributeValue(ax->element, AXAttribute::position).error,
+              AXErrorCode::invalidUIElement);
+    EXPECT_EQ(drivers.accessibility->setAttributeValue(ax->element, AXAttribute::size, AXValue{CGSize{100, 100}}),
+              AXErrorCode::invalidUIElement);
+    EXPECT_FALSE(drivers.windows->frame(*handle));
+    EXPECT_FALSE(drivers.windows->setFrame({0, 0, 720, 900}, *handle));
+    EXPECT_EQ(drivers.controller->perform(WindowAction::left), ActionOutcome::noFocusedWindow());
+}
+
+TEST_P(WindowControl, ActiveWindowNamingNoWindowMeansNoFocusedWindow)
+{
+    const std::uint32_t bogus = 0x3fffff0;
+    xcb_change_property(x->connection(), XCB_PROP_MODE_REPLACE, x->root(), x->atom("_NET_ACTIVE_WINDOW"),
+                        XCB_ATOM_WINDOW, 32, 1, &bogus);
+    xcb_flush(x->connection());
+    ASSERT_TRUE(x->waitUntil([&] { return x->activeWindow() == bogus; }));
+    // openbox may put its own active window back at once; the bogus one is never taken.
+    const auto handle = drivers.windows->focusedWindow();
+    if (handle) {
+        const auto* ax = dynamic_cast<const AccessibilityWindowProvider::AXHandle*>(handle.get());
+        ASSERT_NE(ax, nullptr);
+        EXPECT_EQ(ax->element.window, xterm.window);
+    } else {
+        EXPECT_EQ(drivers.controller->perform(WindowAction::left), ActionOutcome::noFocusedWindow());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowControl, ::testing::Values("openbox", "icewm"),
+                         [](const auto& info) { return info.param; });
+
+} // namespace

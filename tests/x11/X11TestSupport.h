@@ -1,0 +1,33 @@
+#pragma once
+
+#include "X11Accessibility.h"
+#include "X11Connection.h"
+#include "X11ScreenProvider.h"
+#include "XSession.h"
+#include "accessibility/AccessibilityWindowProvider.h"
+#include "window/WindowController.h"
+
+#include <memory>
+#include <string>
+
+namespace movlet::test {
+
+// Movlet's real drivers connected to a session, plus the controller over them.
+struct Drivers {
+    std::shared_ptr<X11Connection> connection;
+    std::shared_ptr<X11Accessibility> accessibility;
+    std::shared_ptr<X11ScreenProvider> screens;
+    std::shared_ptr<AccessibilityWindowProvider> windows;
+    std::unique_ptr<WindowController> controller;
+
+    static Drivers connect(const XSession& session);
+};
+
+// Runs `program arguments...` with the session's DISPLAY and a private
+// settings folder; returns the exit status and fills `output` with stdout.
+int runMovlet(const XSession& session, const std::vector<std::string>& arguments, std::string& output);
+
+// Asks the window manager to add (1) or remove (0) a state, as a pager would.
+void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action);
+
+} // namespace movlet::test
