@@ -24,7 +24,8 @@ constexpr int clearSymbolSide = 13;
 
 RecorderControl::RecorderControl(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Clicks take the focus in mousePressEvent, so a click on the clear zone does not start recording.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
