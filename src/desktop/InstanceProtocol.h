@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+// One request line from a second `movlet` to the running one, one reply line back.
+namespace movlet::InstanceProtocol {
+
+inline constexpr std::string_view socketName = "instance.socket";
+inline constexpr std::string_view lockName = "instance.lock";
+
+inline constexpr std::string_view reopenRequest = "reopen";
+inline constexpr std::string_view performRequest = "perform "; // + an action's raw value
+
+inline constexpr std::string_view okReply = "ok ";       // + the outcome text, or nothing
+inline constexpr std::string_view errorReply = "error "; // + why
+
+inline constexpr int maximumLineLength = 512;
+
+} // namespace movlet::InstanceProtocol

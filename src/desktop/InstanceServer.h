@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace movlet {
+
+// The running instance's end of the rendezvous socket: one request line in,
+// one reply line out, and only for processes of the same user.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<std::string(std::string_view request)>;
+
+    InstanceServer(Handler handler, QObject* parent = nullptr);
+    ~InstanceServer() override;
+
+    // The caller holds the instance lock, so a socket file left there is stale.
+    bool listen(const std::string& folder);
+
+private:
+    void accept();
+    void serve(QLocalSocket* socket);
+
+    Handler handler;
+    QLocalServer* server;
+};
+
+} // namespace movlet

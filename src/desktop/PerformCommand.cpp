@@ -1,0 +1,63 @@
+#include "PerformCommand.h"
+
+#include "InstanceClient.h"
+#include "InstanceProtocol.h"
+#include "RuntimeFolder.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace movlet {
+
+namespace {
+
+// Room for the slowest window manager to settle the frame.
+constexpr int replyTimeoutMilliseconds = 10000;
+
+std::string actionList()
+{
+    std::string list;
+    for (const WindowAction action : allWindowActions) {
+        list += (list.empty() ? "" : ", ") + std::string(rawValue(action));
+    }
+    return list;
+}
+
+} // namespace
+
+int performInRunningInstance(const std::string& actionName, const EnvironmentVariables& environment)
+{
+    if (!windowActionFromRawValue(actionName)) {
+        std::fprintf(stderr, "movlet: \"%s\" is not an action; the actions are: %s\n", actionName.c_str(),
+                     actionList().c_str());
+        return 1;
+    }
+    std::string problem;
+    const auto folder = privateRuntimeFolder(environment, &problem);
+    if (!folder) {
+        std::fprintf(stderr, "movlet: %s\n", problem.c_str());
+        return 1;
+    }
+    int argc = 1;
+    char name[] = "movlet";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    const auto reply = InstanceClient::ask(*folder, std::string(InstanceProtocol::performRequest) + actionName,
+                                           replyTimeoutMilliseconds);
+    if (!reply) {
+        std::fputs("movlet: Movlet is not running; start it first\n", stderr);
+        return 1;
+    }
+    if (reply->starts_with(InstanceProtocol::okReply)) {
+        std::printf("%s\n", reply->substr(InstanceProtocol::okReply.size()).c_str());
+        return 0;
+    }
+    const std::string why = reply->starts_with(InstanceProtocol::errorReply)
+                                ? reply->substr(InstanceProtocol::errorReply.size())
+                                : *reply;
+    std::fprintf(stderr, "movlet: %s\n", why.c_str());
+    return 1;
+}
+
+} // namespace movlet
