@@ -1,0 +1,182 @@
+#include "RunProgram.h"
+#include "TrayProcess.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace movlet {
+namespace {
+
+using test::TrayProcess;
+
+class TrayApplication : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        tray = TrayProcess::start(&error);
+        if (!tray) {
+            GTEST_SKIP() << error;
+        }
+    }
+
+    ProgramResult movlet(const std::vector<std::string>& arguments)
+    {
+        return runProgram(MOVLET_EXECUTABLE, arguments, tray->clientEnvironment(), 30);
+    }
+
+    // The xterm's outer frame in root coordinates.
+    xcb_rectangle_t xtermFrame()
+    {
+        xcb_connection_t* c = tray->session().connection();
+        const xcb_window_t window = tray->xterm().window;
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        auto* origin = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, tray->session().root(), 0, 0),
+                                                       nullptr);
+        const auto extents = tray->session().property32(window, "_NET_FRAME_EXTENTS");
+        xcb_rectangle_t frame{};
+        if (geometry && origin && extents.size() == 4) {
+            frame = {std::int16_t(origin->dst_x - int(extents[0])), std::int16_t(origin->dst_y - int(extents[2])),
+                     std::uint16_t(geometry->width + extents[0] + extents[1]),
+                     std::uint16_t(geometry->height + extents[2] + extents[3])};
+        }
+        std::free(geometry);
+        std::free(origin);
+        return frame;
+    }
+
+    bool xtermAt(std::int16_t x, std::int16_t y)
+    {
+        return tray->session().waitUntil([&] {
+            const auto frame = xtermFrame();
+            return frame.x == x && frame.y == y;
+        });
+    }
+
+    std::unique_ptr<TrayProcess> tray;
+};
+
+TEST_F(TrayApplication, PerformMovesTheFocusedWindowAndPrintsTheOutcome)
+{
+    const ProgramResult left = movlet({"--perform", "left"});
+    EXPECT_EQ(left.status, 0) << left.standardError;
+    EXPECT_EQ(left.standardOutput, "applied((0.0, 0.0, 720.0, 900.0))\n");
+    EXPECT_TRUE(xtermAt(0, 0));
+    EXPECT_NEAR(xtermFrame().width, 720, 8); // xterm sizes in whole character cells
+
+    const ProgramResult lowerRight = movlet({"--perform", "lowerRight"});
+    EXPECT_EQ(lowerRight.status, 0) << lowerRight.standardError;
+    const auto frame = xtermFrame();
+    EXPECT_TRUE(xtermAt(720, frame.y)) << lowerRight.standardOutput;
+    EXPECT_NEAR(frame.y + frame.height, 900, 13) << "one character row at most"; // anchored at the bottom
+
+    const ProgramResult unknown = movlet({"--perform", "sideways"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.standardError.find("\"sideways\" is not an action"), std::string::npos);
+    EXPECT_TRUE(unknown.standardOutput.empty());
+
+    tray->stop();
+    const ProgramResult alone = movlet({"--perform", "left"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.standardError.find("not running"), std::string::npos);
+}
+
+// Presses a combination through XTest, modifiers first, and lets go in reverse.
+void press(xcb_connection_t* c, const std::vector<xcb_keycode_t>& keys)
+{
+    for (const xcb_keycode_t key : keys) {
+        xcb_test_fake_input(c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // round trip
+}
+
+TEST_F(TrayApplication, DefaultHotkeysMoveTheFocusedWindow)
+{
+    // evdev key codes: Control_L 37, Alt_L 64, Super_L 133, Left 113, Right 114.
+    xcb_connection_t* c = tray->session().connection();
+    press(c, {37, 64, 133, 114});
+    EXPECT_TRUE(xtermAt(720, 0)) << "right half";
+    press(c, {37, 64, 133, 113});
+    EXPECT_TRUE(xtermAt(0, 0)) << "left half";
+}
+
+TEST_F(TrayApplication, ASecondStartHandsOverAndTheFirstShowsItsSettings)
+{
+    const ProgramResult second = movlet({});
+    EXPECT_EQ(second.status, 0) << second.standardError;
+    EXPECT_EQ(::kill(tray->pid(), 0), 0) << "the running instance ended";
+
+    test::XSession& session = tray->session();
+    EXPECT_TRUE(session.waitUntil([&session] {
+        for (const xcb_window_t window : session.clientList()) {
+            xcb_connection_t* c = session.connection();
+            auto* name = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, window, session.atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+            const bool settings = name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                                                      std::size_t(xcb_get_property_value_length(name))) == "Movlet Settings";
+            std::free(name);
+            if (settings) {
+                return true;
+            }
+        }
+        return false;
+    }, std::chrono::seconds(10)));
+}
+
+TEST_F(TrayApplication, ConnectionsFromAnotherUserAreRefused)
+{
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    // Open the way on purpose: the instance itself must still say no.
+    const std::string socketPath = tray->runtimeFolder() + "/instance.socket";
+    const xcb_rectangle_t before = xtermFrame();
+    for (const std::string& folder : {tray->session().homeDirectory(), tray->session().homeDirectory() + "/run",
+                                      tray->runtimeFolder()}) {
+        ::chmod(folder.c_str(), 0711);
+    }
+    ::chmod(socketPath.c_str(), 0777);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::_exit(4);
+        }
+        const char request[] = "perform left\n";
+        [[maybe_unused]] const auto sent = ::write(fd, request, sizeof request - 1);
+        pollfd readable{fd, POLLIN, 0};
+        char reply[64];
+        // Refused: the instance closes without a word (end of file), well before the deadline.
+        const bool closed = ::poll(&readable, 1, 5000) == 1 && ::read(fd, reply, sizeof reply) <= 0;
+        ::_exit(closed ? 0 : 5);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(xtermFrame().x, before.x) << "a refused request moved the window";
+}
+
+} // namespace
+} // namespace movlet
