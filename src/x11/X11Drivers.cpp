@@ -6,28 +6,11 @@
 #include "X11ScreenProvider.h"
 #include "accessibility/AccessibilityWindowProvider.h"
 #include "accessibility/ProgramLocation.h"
+#include "app/ProcessEnvironment.h"
 
 #include <cstdio>
 
-extern char** environ;
-
 namespace movlet {
-
-namespace {
-
-std::map<std::string, std::string> processEnvironment()
-{
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (const auto eq = entry.find('='); eq != std::string::npos) {
-            env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
-        }
-    }
-    return env;
-}
-
-} // namespace
 
 std::optional<X11Backend> openX11Backend(std::string& error)
 {
