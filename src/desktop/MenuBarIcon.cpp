@@ -9,9 +9,9 @@ namespace movlet::MenuBarIcon {
 
 QPolygonF monogram()
 {
-    // A blocky "M": full-width top bar, two outer legs, a shorter middle stem.
+    // A blocky lowercase "m": a top bar over three legs.
     return QPolygonF({{5, 4}, {13, 4}, {13, 14}, {11, 14}, {11, 7}, {10, 7},
-                      {10, 11}, {8, 11}, {8, 7}, {7, 7}, {7, 14}, {5, 14}});
+                      {10, 14}, {8, 14}, {8, 7}, {7, 7}, {7, 14}, {5, 14}});
 }
 
 QPainterPath glyphPath()

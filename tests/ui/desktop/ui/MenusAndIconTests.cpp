@@ -27,9 +27,10 @@ TEST(MenuBarIcon, MonogramIsCutOutOfTheRoundedSquare)
     EXPECT_EQ(glyph.fillRule(), Qt::OddEvenFill);
     EXPECT_EQ(glyph.boundingRect(), QRectF(1, 1, 16, 16));
     EXPECT_TRUE(glyph.contains(QPointF(2.5, 2.5)));   // the square
-    EXPECT_TRUE(glyph.contains(QPointF(9, 12.5)));    // between the letter's legs
-    EXPECT_FALSE(glyph.contains(QPointF(9, 5.5)));    // the letter itself
-    EXPECT_FALSE(glyph.contains(QPointF(6, 12)));     // its left leg
+    EXPECT_TRUE(glyph.contains(QPointF(7.5, 12)));    // between the letter's legs
+    EXPECT_TRUE(glyph.contains(QPointF(9, 15)));      // below them
+    EXPECT_FALSE(glyph.contains(QPointF(9, 5)));      // the letter's top bar
+    EXPECT_FALSE(glyph.contains(QPointF(9, 12)));     // its middle leg
     EXPECT_FALSE(glyph.contains(QPointF(0.5, 9)));    // outside
 
     const QIcon image = MenuBarIcon::image();
