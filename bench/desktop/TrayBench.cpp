@@ -1,0 +1,194 @@
+// Measures the running tray application beside a minimal Qt tray program:
+//   movlet_desktop_bench [idle seconds, default 30]
+#include "XSession.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using movlet::test::XSession;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One field of /proc/<pid>/status (or of a task's), as a number.
+long statusField(const std::string& file, const std::string& field)
+{
+    std::ifstream status(file);
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) {
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// Voluntary context switches of every thread: each one is a wakeup from sleep.
+long wakeups(pid_t pid)
+{
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        total += statusField(task.path().string() + "/status", "voluntary_ctxt_switches");
+    }
+    return total;
+}
+
+struct Started {
+    pid_t pid = -1;
+    double milliseconds = 0;
+    int standardError = -1; // kept open: a closed pipe would end the program at its next log line
+};
+
+// Starts a program with its standard error on a pipe and waits for the line
+// that says it is up; the time is from fork to that line.
+Started startUntil(const XSession& session, const std::vector<std::string>& argv, const std::string& readyText,
+                   const std::string& runtimeFolder)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return {};
+    }
+    const auto begin = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], 2);
+        ::close(pipeEnds[0]);
+        ::setenv("DISPLAY", session.display().c_str(), 1);
+        ::setenv("HOME", session.homeDirectory().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (session.homeDirectory() + "/.config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string seen;
+    char buffer[512];
+    ssize_t n = 0;
+    while (seen.find(readyText) == std::string::npos && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        seen.append(buffer, std::size_t(n));
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    return {pid, ms, pipeEnds[0]};
+}
+
+void stop(const Started& program)
+{
+    ::kill(program.pid, SIGTERM);
+    ::waitpid(program.pid, nullptr, 0);
+    ::close(program.standardError);
+}
+
+void press(xcb_connection_t* c, const std::vector<xcb_keycode_t>& keys)
+{
+    for (const auto key : keys) {
+        xcb_test_fake_input(c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(c);
+}
+
+int clientX(const XSession& session, xcb_window_t window)
+{
+    xcb_connection_t* c = session.connection();
+    auto* reply = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, session.root(), 0, 0), nullptr);
+    const int x = reply ? reply->dst_x : -1;
+    std::free(reply);
+    return x;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    XSession::Options options;
+    options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
+    std::string error;
+    auto session = XSession::start(options, &error);
+    if (!session) {
+        std::fprintf(stderr, "no X session: %s\n", error.c_str());
+        return 1;
+    }
+    auto xterm = session->spawnXterm({"-geometry", "80x24+300+200"});
+    const std::string runtime = session->homeDirectory() + "/run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+
+    std::vector<double> minimalStart, movletStart;
+    for (int run = 0; run < 7; ++run) {
+        const Started minimal = startUntil(*session, {MOVLET_MINIMAL_TRAY}, "ready", runtime);
+        minimalStart.push_back(minimal.milliseconds);
+        stop(minimal);
+        const Started tray = startUntil(*session, {MOVLET_EXECUTABLE}, "reloadShortcuts", runtime);
+        movletStart.push_back(tray.milliseconds);
+        stop(tray);
+    }
+    std::printf("start-up to tray icon shown, median of 7: minimal %.1f ms, movlet %.1f ms (%.2fx)\n",
+                median(minimalStart), median(movletStart), median(movletStart) / median(minimalStart));
+
+    const Started minimal = startUntil(*session, {MOVLET_MINIMAL_TRAY}, "ready", runtime);
+    const Started tray = startUntil(*session, {MOVLET_EXECUTABLE}, "reloadShortcuts", runtime);
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // let both settle after start-up
+    const std::string minimalStatus = "/proc/" + std::to_string(minimal.pid) + "/status";
+    const std::string trayStatus = "/proc/" + std::to_string(tray.pid) + "/status";
+    const long minimalRss = statusField(minimalStatus, "VmRSS");
+    const long trayRss = statusField(trayStatus, "VmRSS");
+    std::printf("resident memory after start-up: minimal %.1f MB, movlet %.1f MB (%.2fx)\n", minimalRss / 1024.0,
+                trayRss / 1024.0, double(trayRss) / double(minimalRss));
+
+    const long minimalBefore = wakeups(minimal.pid);
+    const long trayBefore = wakeups(tray.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    std::printf("wakeups while idle for %d s (voluntary context switches, all threads): minimal %ld, movlet %ld\n",
+                idleSeconds, wakeups(minimal.pid) - minimalBefore, wakeups(tray.pid) - trayBefore);
+    stop(minimal);
+
+    // Hotkey press to window placed: Control Alt Super + Left / Right, alternating.
+    std::vector<double> latencies;
+    if (xterm) {
+        xcb_connection_t* c = session->connection();
+        for (int i = 0; i < 30; ++i) {
+            const bool right = i % 2 == 0;
+            const int target = right ? 720 : 0;
+            const auto begin = Clock::now();
+            press(c, {37, 64, 133, xcb_keycode_t(right ? 114 : 113)});
+            const bool placed = session->waitUntil(
+                [&] { return std::abs(clientX(*session, xterm->window) - target) <= 2; }, std::chrono::seconds(5));
+            if (placed) {
+                latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+            }
+        }
+    }
+    std::printf("hotkey press to window placed through the tray application, median of %zu: %.2f ms\n",
+                latencies.size(), median(latencies));
+    stop(tray);
+    return 0;
+}
