@@ -35,10 +35,11 @@ std::vector<Monitor> monitors(X11Connection& x)
                 if (frame.isNull() || frame.width() <= 0 || frame.height() <= 0) {
                     continue;
                 }
-                // The first output's id is stable for a monitor; monitors without one keep their name.
+                // The first output's id is stable for a monitor; monitors without one keep their
+                // name's atom, moved above every XID since atoms and XIDs can share numbers.
                 const std::intptr_t id = xcb_randr_monitor_info_outputs_length(m) > 0
                     ? static_cast<std::intptr_t>(xcb_randr_monitor_info_outputs(m)[0])
-                    : static_cast<std::intptr_t>(m->name);
+                    : (std::intptr_t{1} << 32) | static_cast<std::intptr_t>(m->name);
                 result.push_back({id, frame});
             }
         }

@@ -5,7 +5,7 @@
 
 namespace movlet::test {
 
-Drivers Drivers::connect(const XSession& session)
+Drivers Drivers::connect(const XSession& session, const Preferences& preferences)
 {
     Drivers d;
     d.connection = X11Connection::open(session.display().c_str(), nullptr);
@@ -15,7 +15,7 @@ Drivers Drivers::connect(const XSession& session)
     d.controller = std::make_unique<WindowController>(d.windows, d.screens, FrameCalculator(true),
                                                       std::make_unique<SnapBackStore>(200),
                                                       std::make_unique<UnsupportedSpaceMover>(),
-                                                      [] { return Preferences{}; });
+                                                      [preferences] { return preferences; });
     return d;
 }
 

@@ -20,7 +20,8 @@ struct Drivers {
     std::shared_ptr<AccessibilityWindowProvider> windows;
     std::unique_ptr<WindowController> controller;
 
-    static Drivers connect(const XSession& session);
+    // The controller asks for `preferences` on every action.
+    static Drivers connect(const XSession& session, const Preferences& preferences = {});
 };
 
 // Runs `program arguments...` with the session's DISPLAY and a private
