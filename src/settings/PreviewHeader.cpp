@@ -9,7 +9,7 @@
 namespace movlet {
 
 PreviewHeader::PreviewHeader(WindowAction action, PreferencesStore& store, const QString& caption, QWidget* parent)
-    : QWidget(parent), miniature(new WindowPreview(this)), captionText(new QLabel(caption, this))
+    : PreviewShadowHost(parent), miniature(new WindowPreview(this)), captionText(new QLabel(caption, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 18, 0, 16);
@@ -20,6 +20,7 @@ PreviewHeader::PreviewHeader(WindowAction action, PreferencesStore& store, const
     SettingsStyle::setSecondary(captionText);
     column->addWidget(captionText, 0, Qt::AlignHCenter);
     miniature->setAction(action);
+    setPreview(miniature);
     subscription = store.subscribe(
         [this](const Preferences& record) { miniature->setLayout(record.layoutConfig(), record.centerResizeMode()); });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "PreviewShadowHost.h"
 #include "model/WindowAction.h"
 #include "settings/PreferencesStore.h"
 
-#include <QWidget>
 
 class QLabel;
 
@@ -13,7 +13,7 @@ class WindowPreview;
 
 // The preview at the top of the Margins and Partitions panes with its
 // caption; it follows every layout change in the store.
-class PreviewHeader : public QWidget {
+class PreviewHeader : public PreviewShadowHost {
     Q_OBJECT
 public:
     PreviewHeader(WindowAction action, PreferencesStore& store, const QString& caption, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "CenterResizeControls.h"
 #include "FormSection.h"
 #include "PreferencesUIState.h"
+#include "PreviewShadowHost.h"
 #include "QtText.h"
 #include "RecorderControl.h"
 #include "SettingsStyle.h"
@@ -86,11 +87,12 @@ ShortcutsTab::ShortcutsTab(PreferencesStore& store, std::shared_ptr<AppEnvironme
 
 QWidget* ShortcutsTab::buildHeader()
 {
-    auto* header = new QWidget;
+    auto* header = new PreviewShadowHost;
     auto* stack = new QVBoxLayout(header);
     stack->setContentsMargins(0, 14, 0, 16);
     stack->setSpacing(8);
     miniature = new WindowPreview;
+    header->setPreview(miniature);
     stack->addWidget(miniature, 0, Qt::AlignHCenter);
 
     auto* caption = new QWidget;

@@ -4,10 +4,10 @@
 #include "SettingsStyle.h"
 #include "geometry/FrameCalculator.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -26,6 +26,16 @@ std::vector<double> components(const QRectF& r) { return {r.x(), r.y(), r.width(
 
 QColor white(qreal alpha) { return SettingsStyle::withAlpha(Qt::white, alpha); }
 
+// A 1-point border on the inside of a rounded rectangle.
+QPainterPath ring(const QRectF& r, qreal radius)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRoundedRect(r, radius, radius);
+    path.addRoundedRect(r.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0), std::max(radius - 1, 0.0));
+    return path;
+}
+
 } // namespace
 
 WindowPreview::WindowPreview(QWidget* parent, qreal width)
@@ -35,11 +45,6 @@ WindowPreview::WindowPreview(QWidget* parent, qreal width)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QString());
     setFocusPolicy(Qt::NoFocus);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, qRound(0.22 * 255)));
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 3);
-    setGraphicsEffect(shadow);
     connect(&spring, &SpringAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     retarget();
 }
@@ -108,42 +113,91 @@ void WindowPreview::retarget()
     update();
 }
 
+bool WindowPreview::renew(QPixmap& layer) const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (layer.size() == size() * ratio) {
+        return false;
+    }
+    layer = QPixmap(size() * ratio);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    return true;
+}
+
+const QPixmap& WindowPreview::screenLayer()
+{
+    if (renew(screen)) {
+        QPainter p(&screen);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = rect();
+        QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+        gradient.setColorAt(0, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
+        gradient.setColorAt(1, QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawPath(screenShape);
+        p.setClipPath(screenShape);
+        p.fillRect(QRectF(0, 0, bounds.width(), menuBarHeight * scale()), white(0.1));
+    }
+    return screen;
+}
+
+const QPixmap& WindowPreview::borderLayer()
+{
+    if (renew(border)) {
+        QPainter p(&border);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(white(0.12));
+        p.drawPath(ring(QRectF(rect()), screenRadius));
+    }
+    return border;
+}
+
 void WindowPreview::paintEvent(QPaintEvent*)
 {
+    if (screenShape.isEmpty()) {
+        screenShape.addRoundedRect(QRectF(rect()), screenRadius, screenRadius);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, screenLayer());
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, screenRadius, screenRadius);
-    p.setClipPath(clip);
-
-    QLinearGradient screen(bounds.topLeft(), bounds.bottomLeft());
-    screen.setColorAt(0, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
-    screen.setColorAt(1, QColor::fromRgbF(0.12f, 0.12f, 0.12f));
-    p.fillRect(bounds, screen);
-    p.fillRect(QRectF(0, 0, bounds.width(), menuBarHeight * scale()), white(0.1));
 
     if (const auto drawn = animatedTileRect()) {
         const QColor accent = SettingsStyle::accent(palette());
         QLinearGradient fill(drawn->topLeft(), drawn->bottomLeft());
         fill.setColorAt(0, SettingsStyle::withAlpha(accent, 0.95));
         fill.setColorAt(1, SettingsStyle::withAlpha(accent, 0.7));
+        // Cut to the screen's rounded corners only where the tile reaches into them;
+        // a path intersection is far cheaper than an antialiased clip.
+        QPainterPath tile;
+        tile.addRoundedRect(*drawn, tileRadius, tileRadius);
+        const QRectF inner = bounds.adjusted(screenRadius, screenRadius, -screenRadius, -screenRadius);
+        const bool nearCorner = (drawn->left() < inner.left() || drawn->right() > inner.right())
+            && (drawn->top() < inner.top() || drawn->bottom() > inner.bottom());
+        if (nearCorner) {
+            tile = tile.intersected(screenShape);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(*drawn, tileRadius, tileRadius);
-        p.setPen(QPen(white(0.35), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(drawn->adjusted(0.5, 0.5, -0.5, -0.5), tileRadius - 0.5, tileRadius - 0.5);
+        p.drawPath(tile);
+        // The inside border along the straight edges; filled rectangles, since stroking
+        // a rounded outline costs more than the whole rest of the frame.
+        const QColor line = white(0.35);
+        const QRectF r = *drawn;
+        const qreal straightWidth = std::max(r.width() - 2 * tileRadius, 0.0);
+        const qreal straightHeight = std::max(r.height() - 2 * tileRadius, 0.0);
+        p.fillRect(QRectF(r.left() + tileRadius, r.top(), straightWidth, 1), line);
+        p.fillRect(QRectF(r.left() + tileRadius, r.bottom() - 1, straightWidth, 1), line);
+        p.fillRect(QRectF(r.left(), r.top() + tileRadius, 1, straightHeight), line);
+        p.fillRect(QRectF(r.right() - 1, r.top() + tileRadius, 1, straightHeight), line);
     } else if (shownAction && !isGeometric(*shownAction)) {
         const QRectF symbol(bounds.center() - QPointF(symbolSide / 2, symbolSide / 2), QSizeF(symbolSide, symbolSide));
         ActionSymbols::paint(p, symbol, symbolName(*shownAction), white(0.55), white(0.55));
     }
-
-    p.setClipping(false);
-    p.setPen(QPen(white(0.12), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), screenRadius - 0.5, screenRadius - 0.5);
+    p.drawPixmap(0, 0, borderLayer());
 }
 
 } // namespace movlet

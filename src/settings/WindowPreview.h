@@ -5,6 +5,8 @@
 #include "geometry/LayoutConfig.h"
 #include "model/WindowAction.h"
 
+#include <QPainterPath>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -13,7 +15,7 @@ namespace movlet {
 
 // A miniature 16:10 screen showing the frame an action would give a window
 // under the current layout settings, computed by the same calculator that
-// moves real windows.
+// moves real windows. Its shadow is drawn by the PreviewShadowHost it sits in.
 class WindowPreview : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,12 @@ protected:
 
 private:
     void retarget();
+    // Makes `layer` a clear pixmap of the preview's size; false when it already is one.
+    bool renew(QPixmap& layer) const;
+    // The screen and its menu-bar strip, drawn once per size.
+    const QPixmap& screenLayer();
+    // The screen's inside border, drawn over the tile.
+    const QPixmap& borderLayer();
 
     qreal previewWidth;
     std::optional<WindowAction> shownAction;
@@ -49,6 +57,9 @@ private:
     CenterResizeMode centerMode;
     std::optional<QRectF> tile;
     SpringAnimation spring;
+    QPainterPath screenShape;
+    QPixmap screen;
+    QPixmap border;
 };
 
 } // namespace movlet

@@ -74,7 +74,6 @@ TEST(WindowPreview, SizeAndTheActionsWithoutATile)
 // Draws the preview and reads the colour in its middle.
 QColor centrePixel(WindowPreview& preview)
 {
-    // grab() draws through the shadow effect, as the window does.
     const QImage image = preview.grab().toImage();
     return image.pixelColor(image.rect().center());
 }
