@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Contender.h"
+#include "XSession.h"
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <vector>
+
+namespace movlet::bench {
+
+// The setup a user would make without Movlet: sxhkd runs
+// `xdotool getactivewindow windowsize W H windowmove X Y` for the key.
+// sxhkd toggles its grabs on SIGUSR2; a probe grab tells when it has.
+class PipelineContender final : public Contender {
+public:
+    // Nobody else may hold the shortcuts while sxhkd starts.
+    static std::unique_ptr<PipelineContender> launch(test::XSession& session, const std::vector<Binding>& bindings,
+                                                     std::string& error);
+    ~PipelineContender() override;
+
+    std::string_view name() const override { return "sxhkd + xdotool"; }
+    bool arm(std::string& error) override;
+    bool disarm(std::string& error) override;
+
+private:
+    PipelineContender(test::XSession& session, std::vector<Binding> bindings)
+        : session(session), bindings(std::move(bindings))
+    {
+    }
+    bool toggleAndAwait(bool held, std::string& error);
+    bool awaitHeld(bool held, std::chrono::milliseconds firstLook);
+    // How many of the shortcuts another client holds.
+    std::size_t heldCount();
+
+    test::XSession& session;
+    std::vector<Binding> bindings;
+    xcb_connection_t* probe = nullptr;
+    xcb_window_t root = 0;
+    pid_t pid = -1;
+};
+
+} // namespace movlet::bench
