@@ -107,6 +107,9 @@ std::vector<X11Accessibility::ClientInfo> X11Accessibility::clients(const std::v
         XReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(x->get(), cookies[i].cls, nullptr));
         XReply<xcb_get_property_reply_t> type(xcb_get_property_reply(x->get(), cookies[i].type, nullptr));
         XReply<xcb_get_property_reply_t> state(xcb_get_property_reply(x->get(), cookies[i].state, nullptr));
+        if (!cls) {
+            continue; // gone, though a window manager lagging behind still lists it
+        }
         ClientInfo info;
         info.window = windows[i];
         info.className = className(cls.get());
