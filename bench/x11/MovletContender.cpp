@@ -1,6 +1,7 @@
 #include "MovletContender.h"
 
 #include "TimedAccessibility.h"
+#include "X11Connection.h"
 #include "TimedScreens.h"
 #include "accessibility/AccessibilityWindowProvider.h"
 #include "accessibility/ProgramLocation.h"
@@ -8,6 +9,7 @@
 #include "settings/InMemoryDefaults.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace movlet::bench {
 
@@ -51,6 +53,9 @@ bool MovletContender::arm(std::string& error)
 bool MovletContender::disarm(std::string&)
 {
     environment->hotKeys().unregisterAll();
+    // The ungrabs are only flushed: another client's grab right after must find the keys free.
+    xcb_connection_t* c = backend.connection->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;
 }
 

@@ -14,7 +14,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto startTime = std::chrono::milliseconds(300);
 constexpr auto toggleTime = std::chrono::milliseconds(20);
 constexpr auto lookInterval = std::chrono::milliseconds(20);
-constexpr auto giveUpAfter = std::chrono::seconds(5);
+constexpr auto giveUpAfter = std::chrono::seconds(2);
+constexpr int regrabAttempts = 3;
 
 std::string configFor(const std::vector<Binding>& bindings)
 {
@@ -70,11 +71,20 @@ bool PipelineContender::disarm(std::string& error) { return toggleAndAwait(false
 bool PipelineContender::toggleAndAwait(bool wantHeld, std::string& error)
 {
     ::kill(pid, SIGUSR2);
-    if (!awaitHeld(wantHeld, wantHeld ? toggleTime : std::chrono::milliseconds(0))) {
-        error = std::string("sxhkd did not ") + (wantHeld ? "take" : "release") + " the shortcuts";
-        return false;
+    if (awaitHeld(wantHeld, wantHeld ? toggleTime : std::chrono::milliseconds(0))) {
+        return true;
     }
-    return true;
+    // A grab that met the probe's fails, yet sxhkd counts itself grabbing: toggle off and on again.
+    for (int attempt = 0; wantHeld && attempt < regrabAttempts; ++attempt) {
+        ::kill(pid, SIGUSR2);
+        ::poll(nullptr, 0, static_cast<int>(toggleTime.count()));
+        ::kill(pid, SIGUSR2);
+        if (awaitHeld(true, toggleTime)) {
+            return true;
+        }
+    }
+    error = std::string("sxhkd did not ") + (wantHeld ? "take" : "release") + " the shortcuts";
+    return false;
 }
 
 bool PipelineContender::awaitHeld(bool wantHeld, std::chrono::milliseconds firstLook)
