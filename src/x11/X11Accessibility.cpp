@@ -304,9 +304,17 @@ AXError X11Accessibility::setAttributeValue(const AXUIElement& element, std::str
 
 AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size)
 {
-    settleIfPending(client);
     AXError status = AXErrorCode::success;
-    auto state = readWindowState(*x, client, status);
+    std::optional<X11WindowState> state;
+    const bool managed = x->windowManagerCheck().has_value();
+    // Writes in a row go out back to back: each sends only its own fields, so
+    // the earlier one's result need not be awaited.
+    if (const auto it = pending.find(client); it != pending.end() && managed) {
+        state = it->second.state;
+    } else {
+        settleIfPending(client);
+        state = readWindowState(*x, client, status);
+    }
     if (!state) {
         return status;
     }
@@ -318,7 +326,6 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
         return AXErrorCode::cannotComplete;
     }
     x->selectInput(client, clientMask);
-    const bool managed = x->windowManagerCheck().has_value();
     if (managed && (state->maximized || state->shaded)) {
         // openbox drops moves of maximized windows silently, IceWM ignores them:
         // leave those states first, then read the new decorations.
@@ -328,7 +335,9 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
         if (state->shaded) {
             leaveState(client, XAtom::NET_WM_STATE_SHADED, XAtom::count);
         }
-        settle(client, (state->maximized ? 1 : 0) + (state->shaded ? 1 : 0));
+        // The new decorations are what must be waited for here.
+        settle(client, (state->maximized ? 1 : 0) + (state->shaded ? 1 : 0), X11Connection::Clock::now(),
+               XAtom::NET_FRAME_EXTENTS);
         state = readWindowState(*x, client, status);
         if (!state) {
             return status;
@@ -348,12 +357,15 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     const auto height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
 
     if (managed) {
-        const std::uint32_t flags = northWestGravity | (0xFu << 8) | (sourcePager << 12);
+        const std::uint32_t fields = (origin ? 0x3u : 0u) | (size ? 0xCu : 0u);
+        const std::uint32_t flags = northWestGravity | (fields << 8) | (sourcePager << 12);
         x->sendRootMessage(client, XAtom::NET_MOVERESIZE_WINDOW,
                            {flags, static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
                             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
-        // Answered after the move in the manager's queue: marks that it is done.
-        x->sendRootMessage(client, XAtom::NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+        // Removing a state no window has changes nothing, yet the manager
+        // rewrites _NET_WM_STATE after the move in its queue: marks that it is done.
+        x->sendRootMessage(client, XAtom::NET_WM_STATE,
+                           {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
     } else {
         const std::uint32_t values[] = {static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
                                         static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
@@ -363,8 +375,9 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
                              values);
     }
     x->flush();
-    // The next read waits for the result; writes in a row go out back to back.
-    pending[client] += managed ? 1 : 0;
+    // The next read waits for the result.
+    auto [it, added] = pending.try_emplace(client, Pending{0, X11Connection::Clock::now(), *state});
+    it->second.markers += managed ? 1 : 0;
     return AXErrorCode::success;
 }
 
@@ -379,25 +392,26 @@ void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second
 void X11Accessibility::settleIfPending(xcb_window_t client)
 {
     if (const auto it = pending.find(client); it != pending.end()) {
-        const int markers = it->second;
+        const Pending p = it->second;
         pending.erase(it);
-        settle(client, markers);
+        settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE);
     }
 }
 
-void X11Accessibility::settle(xcb_window_t client, int markers)
+void X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,
+                              XAtom markerProperty)
 {
     using Clock = X11Connection::Clock;
-    const auto start = Clock::now();
-    const auto cap = start + timing.settleCap;
-    auto deadline = std::min(cap, start + timing.silentCap);
-    const xcb_atom_t extents = x->atom(XAtom::NET_FRAME_EXTENTS);
+    // Counted from the write: one long since done costs nothing.
+    const auto cap = since + timing.settleCap;
+    auto deadline = std::min(cap, since + timing.silentCap);
+    const xcb_atom_t marker = x->atom(markerProperty);
     while (XEvent event = x->waitForEvent(deadline)) {
         const std::uint8_t type = event->response_type & 0x7f;
         bool ours = false;
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (p->window == client && p->atom == extents && --markers <= 0) {
+            if (p->window == client && p->atom == marker && --markers <= 0) {
                 return; // the last marker: everything sent before it is handled
             }
             ours = p->window == client;

@@ -55,15 +55,22 @@ private:
     std::optional<xcb_window_t> focusedWindowOf(std::int32_t pid);
     AXError write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size);
     void leaveState(xcb_window_t client, XAtom first, XAtom second);
-    // Waits for `markers` frame-extents answers, or for the events to go quiet.
-    void settle(xcb_window_t client, int markers);
+    // Waits for `markers` changes of `markerProperty` on the client, or for its
+    // events to go quiet, with limits counted from `since`.
+    void settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, XAtom markerProperty);
     void settleIfPending(xcb_window_t client);
 
     std::shared_ptr<X11Connection> x;
     std::map<std::string, std::string> environment;
     Timing timing;
-    // Writes not yet seen through, as the number of markers they asked for.
-    std::map<xcb_window_t, int> pending;
+    // Writes not yet seen through: the markers they asked for, when the first
+    // went out, and the state read before it (decorations do not change in between).
+    struct Pending {
+        int markers = 0;
+        X11Connection::Clock::time_point sentAt;
+        X11WindowState state;
+    };
+    std::map<xcb_window_t, Pending> pending;
 };
 
 } // namespace movlet

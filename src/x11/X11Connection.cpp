@@ -39,6 +39,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(XAtom::count)> atomNa
     "_NET_WM_DESKTOP",
     "WM_STATE",
     "UTF8_STRING",
+    "_MOVLET_SETTLE_MARKER",
 };
 
 } // namespace

@@ -53,6 +53,7 @@ enum class XAtom : std::uint8_t {
     NET_WM_DESKTOP,
     WM_STATE,
     UTF8_STRING,
+    MOVLET_SETTLE_MARKER,
     count
 };
 
