@@ -104,7 +104,7 @@ bool X11Connection::alive()
 XEvent X11Connection::waitForEvent(Clock::time_point deadline)
 {
     for (;;) {
-        if (XEvent event{xcb_poll_for_event(conn)}) {
+        if (XEvent event = readEvent()) {
             return event;
         }
         if (!alive()) {
@@ -127,7 +127,55 @@ XEvent X11Connection::nextPendingEvent()
         deferred.pop_front();
         return event;
     }
-    return XEvent{xcb_poll_for_event(conn)};
+    return readEvent();
+}
+
+void X11Connection::takeInPendingEvents()
+{
+    while (XEvent event = readEvent()) {
+        deferred.push_back(std::move(event));
+    }
+}
+
+XEvent X11Connection::readEvent()
+{
+    XEvent event{xcb_poll_for_event(conn)};
+    if (event) {
+        noteLayoutChange(*event);
+    }
+    return event;
+}
+
+void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
+{
+    const std::uint8_t type = event.response_type & 0x7f;
+    bool changes = false;
+    switch (type) {
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        changes = true;
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        changes = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == rootWindow;
+        break;
+    case XCB_PROPERTY_NOTIFY: {
+        const xcb_atom_t a = reinterpret_cast<const xcb_property_notify_event_t&>(event).atom;
+        for (const XAtom which : {XAtom::NET_WM_STRUT, XAtom::NET_WM_STRUT_PARTIAL, XAtom::NET_WORKAREA,
+                                  XAtom::NET_CURRENT_DESKTOP, XAtom::NET_CLIENT_LIST, XAtom::NET_WM_WINDOW_TYPE}) {
+            changes = changes || a == atom(which);
+        }
+        break;
+    }
+    default:
+        // Every RandR event (screen, CRTC, output changes) can move monitors.
+        changes = randrFirstEvent != 0 && type >= randrFirstEvent && type < randrFirstEvent + 2;
+        break;
+    }
+    if (changes) {
+        ++layoutChanges;
+    }
 }
 
 void X11Connection::selectInput(xcb_window_t window, std::uint32_t mask)

@@ -86,6 +86,15 @@ public:
     void defer(XEvent event) { deferred.push_back(std::move(event)); }
     // Deferred events first, then whatever the server sent; never blocks.
     XEvent nextPendingEvent();
+    // Moves what the server has already sent into the deferred queue, so that
+    // layoutGeneration() accounts for it; never blocks.
+    void takeInPendingEvents();
+
+    // Counts the events read so far that can change displays or their usable
+    // areas (windows mapped or gone, the root resized, struts, work area, RandR).
+    std::uint64_t layoutGeneration() const { return layoutChanges; }
+    // RandR's first event number, once someone selected RandR events.
+    void setRandrFirstEvent(std::uint8_t first) { randrFirstEvent = first; }
 
     // Subscribes to an event mask on another client's window, keeping what we selected before.
     void selectInput(xcb_window_t window, std::uint32_t mask);
@@ -110,7 +119,12 @@ private:
     xcb_window_t rootWindow = 0;
     std::string name;
     std::array<xcb_atom_t, static_cast<std::size_t>(XAtom::count)> atoms{};
+    void noteLayoutChange(const xcb_generic_event_t& event);
+    XEvent readEvent();
+
     std::deque<XEvent> deferred;
+    std::uint64_t layoutChanges = 0;
+    std::uint8_t randrFirstEvent = 0;
     std::function<void()> lostHandler;
     bool lostReported = false;
 };

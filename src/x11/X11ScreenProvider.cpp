@@ -74,6 +74,11 @@ std::vector<Strut> struts(X11Connection& x)
                 && std::find(candidates.begin(), candidates.end(), children[i]) == candidates.end()) {
                 candidates.push_back(children[i]);
             }
+            // So that a strut set later on an unlisted panel shows as a layout change.
+            if (a && (a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
+                const std::uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(x.get(), children[i], XCB_CW_EVENT_MASK, &mask);
+            }
         }
     }
     std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
@@ -111,11 +116,39 @@ std::optional<CGRect> workArea(X11Connection& x)
 
 } // namespace
 
+X11ScreenProvider::X11ScreenProvider(std::shared_ptr<X11Connection> connection) : x(std::move(connection))
+{
+    // What tells a reading is out of date: windows coming and going, the root
+    // resized (xrandr --setmonitor sends only that), root properties, RandR.
+    x->selectInput(x->root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+                                  | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(x->get(), &xcb_randr_id);
+    if (randr && randr->present) {
+        xcb_randr_select_input(x->get(), x->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE
+                                   | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+        x->setRandrFirstEvent(randr->first_event);
+    }
+    x->flush();
+}
+
 std::vector<DisplayInfo> X11ScreenProvider::displays() const
 {
     if (!x->alive()) {
+        last.reset();
         return {};
     }
+    x->takeInPendingEvents();
+    const auto now = X11Connection::Clock::now();
+    if (last && last->generation == x->layoutGeneration() && now - last->readAt < maximumAge) {
+        return last->displays;
+    }
+    last = Reading{readDisplays(), x->layoutGeneration(), now};
+    return last->displays;
+}
+
+std::vector<DisplayInfo> X11ScreenProvider::readDisplays() const
+{
     const auto list = monitors(*x);
     const auto reserved = struts(*x);
     // Panels drawn by the window manager itself (fluxbox's toolbar) show only

@@ -210,4 +210,19 @@ TEST_F(TwoMonitors, PlainStrutCoversWholeEdgesOfTheRootOnly)
     client->destroy(w);
 }
 
+TEST_F(TwoMonitors, AStrutSetOnAMappedPanelIsSeenByTheNextReading)
+{
+    // Readings are reused within an action; a change must still show at once.
+    const xcb_window_t w = client->createWindow({0, 870, 1440, 30}, true);
+    client->map(w);
+    client->sync();
+    ASSERT_EQ(displays()[0].visibleFrame, monitorA);
+    client->makeDock(w, {0, 0, 0, 210, 0, 0, 0, 0, 0, 0, 0, 1439});
+    client->sync();
+    EXPECT_EQ(displays()[0].visibleFrame, (CGRect{0, 0, 1440, 870}));
+    client->destroy(w);
+    client->sync();
+    EXPECT_EQ(displays()[0].visibleFrame, monitorA);
+}
+
 } // namespace
