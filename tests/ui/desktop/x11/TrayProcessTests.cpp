@@ -164,7 +164,8 @@ TEST_F(TrayApplication, ConnectionsFromAnotherUserAreRefused)
             ::_exit(4);
         }
         const char request[] = "perform left\n";
-        [[maybe_unused]] const auto sent = ::write(fd, request, sizeof request - 1);
+        // The instance may already have hung up: no SIGPIPE for that.
+        [[maybe_unused]] const auto sent = ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
         pollfd readable{fd, POLLIN, 0};
         char reply[64];
         // Refused: the instance closes without a word (end of file), well before the deadline.
