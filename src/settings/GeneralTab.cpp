@@ -57,7 +57,7 @@ GeneralTab::GeneralTab(PreferencesStore& store, std::shared_ptr<AppEnvironment> 
     const QString taskbarLabel = QStringLiteral("Show Movlet in Taskbar");
     appearance->addLabeledRow(
         taskbarLabel, bind(&Preferences::showInDock, QStringLiteral("prefs.general.showInDock"), taskbarLabel),
-        QStringLiteral("Also adds Movlet to Alt-Tab. Takes effect when Settings closes."));
+        QStringLiteral("X11 taskbars and Alt-Tab list open windows, so Movlet shows there while Settings is open."));
     hiddenNote = appearance->addNote(
         QStringLiteral("Movlet is now hidden. Reopen it from your applications menu to get Preferences back."));
     const QString tooltipsLabel = QStringLiteral("Show Tooltips in Preferences");
