@@ -13,6 +13,9 @@ constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t stateRemove = 0;
 constexpr std::uint32_t northWestGravity = 1;
 constexpr std::uint32_t clientMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+// A window manager that moves a frame without telling the client is caught
+// this late.
+constexpr auto maximumStateAge = std::chrono::milliseconds(50);
 
 bool isWaylandSession(const std::map<std::string, std::string>& env)
 {
@@ -248,7 +251,7 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXUIElement& element, st
     const auto client = static_cast<xcb_window_t>(element.window);
     settleIfPending(client);
     AXError status = AXErrorCode::success;
-    const auto state = readWindowState(*x, client, status);
+    const auto state = readState(client, status);
     if (!state) {
         return {status, std::nullopt};
     }
@@ -271,7 +274,7 @@ AXSettableResult X11Accessibility::isAttributeSettable(const AXUIElement& elemen
         return {AXErrorCode::attributeUnsupported, false};
     }
     AXError status = AXErrorCode::success;
-    const auto state = readWindowState(*x, static_cast<xcb_window_t>(element.window), status);
+    const auto state = readState(static_cast<xcb_window_t>(element.window), status);
     if (!state) {
         return {status, false};
     }
@@ -302,18 +305,47 @@ AXError X11Accessibility::setAttributeValue(const AXUIElement& element, std::str
     return AXErrorCode::attributeUnsupported;
 }
 
+std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, AXError& status)
+{
+    x->takeInPendingEvents();
+    const auto stamp = x->eventStamp(client);
+    const auto now = X11Connection::Clock::now();
+    if (known && known->client == client && known->eventStamp == stamp && now - known->readAt < maximumStateAge) {
+        status = AXErrorCode::success;
+        return known->state;
+    }
+    known.reset();
+    auto state = readWindowState(*x, client, status);
+    if (!state) {
+        return state;
+    }
+    if ((state->selectedEvents & clientMask) == clientMask) {
+        known = Known{client, *state, stamp, now};
+    } else {
+        // Only changes after this reading would show, so it is not kept.
+        const std::uint32_t mask = state->selectedEvents | clientMask;
+        xcb_change_window_attributes(x->get(), client, XCB_CW_EVENT_MASK, &mask);
+        x->flush();
+    }
+    return state;
+}
+
 AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size)
 {
     AXError status = AXErrorCode::success;
     std::optional<X11WindowState> state;
-    const bool managed = x->windowManagerCheck().has_value();
+    bool managed = false;
     // Writes in a row go out back to back: each sends only its own fields, so
     // the earlier one's result need not be awaited.
-    if (const auto it = pending.find(client); it != pending.end() && managed) {
-        state = it->second.state;
+    const auto earlier = pending.find(client);
+    const bool inFlight = earlier != pending.end() && earlier->second.managed;
+    if (inFlight) {
+        state = earlier->second.state;
+        managed = true;
     } else {
+        managed = x->windowManagerCheck().has_value();
         settleIfPending(client);
-        state = readWindowState(*x, client, status);
+        state = readState(client, status);
     }
     if (!state) {
         return status;
@@ -325,8 +357,8 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     if (size && !state->sizeSettable) {
         return AXErrorCode::cannotComplete;
     }
-    x->selectInput(client, clientMask);
-    if (managed && (state->maximized || state->shaded)) {
+    const bool leaves = managed && (state->maximized || state->shaded);
+    if (leaves) {
         // openbox drops moves of maximized windows silently, IceWM ignores them:
         // leave those states first, then read the new decorations.
         if (state->maximized) {
@@ -338,7 +370,8 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
         // The new decorations are what must be waited for here.
         settle(client, (state->maximized ? 1 : 0) + (state->shaded ? 1 : 0), X11Connection::Clock::now(),
                XAtom::NET_FRAME_EXTENTS);
-        state = readWindowState(*x, client, status);
+        known.reset();
+        state = readState(client, status);
         if (!state) {
             return status;
         }
@@ -355,6 +388,11 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     const auto frameY = rounded(at.y) - s.top;
     const auto width = std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right);
     const auto height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
+    const bool moves = origin && (frameX != state->clientX - d.left || frameY != state->clientY - d.top);
+    const bool resizes = size && (width != state->clientWidth || height != state->clientHeight);
+    if (!inFlight && !leaves && !moves && !resizes) {
+        return AXErrorCode::success; // the window is there already: nothing to send or wait for
+    }
 
     if (managed) {
         const std::uint32_t fields = (origin ? 0x3u : 0u) | (size ? 0xCu : 0u);
@@ -362,10 +400,6 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
         x->sendRootMessage(client, XAtom::NET_MOVERESIZE_WINDOW,
                            {flags, static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
                             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
-        // Removing a state no window has changes nothing, yet the manager
-        // rewrites _NET_WM_STATE after the move in its queue: marks that it is done.
-        x->sendRootMessage(client, XAtom::NET_WM_STATE,
-                           {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
     } else {
         const std::uint32_t values[] = {static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
                                         static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
@@ -375,9 +409,9 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
                              values);
     }
     x->flush();
+    known.reset();
     // The next read waits for the result.
-    auto [it, added] = pending.try_emplace(client, Pending{0, X11Connection::Clock::now(), *state});
-    it->second.markers += managed ? 1 : 0;
+    pending.try_emplace(client, Pending{managed, X11Connection::Clock::now(), *state});
     return AXErrorCode::success;
 }
 
@@ -391,11 +425,21 @@ void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second
 
 void X11Accessibility::settleIfPending(xcb_window_t client)
 {
-    if (const auto it = pending.find(client); it != pending.end()) {
-        const Pending p = it->second;
-        pending.erase(it);
-        settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE);
+    const auto it = pending.find(client);
+    if (it == pending.end()) {
+        return;
     }
+    const Pending p = it->second;
+    pending.erase(it);
+    if (p.managed) {
+        // Removing a state no window has changes nothing, yet the manager
+        // rewrites _NET_WM_STATE once it reaches this in its queue, after the
+        // writes: one marker for all of them, none in between.
+        x->sendRootMessage(client, XAtom::NET_WM_STATE,
+                           {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
+        x->flush();
+    }
+    settle(client, p.managed ? 1 : 0, p.sentAt, XAtom::NET_WM_STATE);
 }
 
 void X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,

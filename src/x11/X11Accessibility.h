@@ -53,6 +53,9 @@ private:
     std::vector<ClientInfo> clients(const std::vector<std::uint32_t>& windows);
     std::optional<xcb_window_t> activeClient();
     std::optional<xcb_window_t> focusedWindowOf(std::int32_t pid);
+    // The client's state, read once for as long as nothing is written and no
+    // event concerns it.
+    std::optional<X11WindowState> readState(xcb_window_t client, AXError& status);
     AXError write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size);
     void leaveState(xcb_window_t client, XAtom first, XAtom second);
     // Waits for `markers` changes of `markerProperty` on the client, or for its
@@ -63,14 +66,22 @@ private:
     std::shared_ptr<X11Connection> x;
     std::map<std::string, std::string> environment;
     Timing timing;
-    // Writes not yet seen through: the markers they asked for, when the first
-    // went out, and the state read before it (decorations do not change in between).
+    // Writes not yet seen through: whether a window manager handles them (and
+    // answers a settle marker), when the first went out, and the state read
+    // before it (decorations do not change in between).
     struct Pending {
-        int markers = 0;
+        bool managed = false;
         X11Connection::Clock::time_point sentAt;
         X11WindowState state;
     };
     std::map<xcb_window_t, Pending> pending;
+    struct Known {
+        xcb_window_t client = 0;
+        X11WindowState state;
+        std::uint64_t eventStamp = 0;
+        X11Connection::Clock::time_point readAt;
+    };
+    std::optional<Known> known;
 };
 
 } // namespace movlet

@@ -142,6 +142,7 @@ XEvent X11Connection::readEvent()
     XEvent event{xcb_poll_for_event(conn)};
     if (event) {
         noteLayoutChange(*event);
+        noteFollowedWindow(*event);
     }
     return event;
 }
@@ -175,6 +176,42 @@ void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
     }
     if (changes) {
         ++layoutChanges;
+    }
+}
+
+std::uint64_t X11Connection::eventStamp(xcb_window_t window)
+{
+    if (window != followed) {
+        followed = window;
+        ++followedStamp;
+    }
+    return followedStamp;
+}
+
+void X11Connection::noteFollowedWindow(const xcb_generic_event_t& event)
+{
+    if (followed == XCB_WINDOW_NONE) {
+        return;
+    }
+    xcb_window_t window = XCB_WINDOW_NONE;
+    switch (event.response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY:
+        window = reinterpret_cast<const xcb_property_notify_event_t&>(event).window;
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+        // Each of these starts with the window it was selected on, then the window concerned.
+        window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        break;
+    default:
+        break;
+    }
+    if (window == followed) {
+        ++followedStamp;
     }
 }
 

@@ -93,6 +93,9 @@ public:
     // Counts the events read so far that can change displays or their usable
     // areas (windows mapped or gone, the root resized, struts, work area, RandR).
     std::uint64_t layoutGeneration() const { return layoutChanges; }
+    // Changes whenever an event concerning `window` is read, and whenever the
+    // window asked about changes: one window is followed at a time.
+    std::uint64_t eventStamp(xcb_window_t window);
     // RandR's first event number, once someone selected RandR events.
     void setRandrFirstEvent(std::uint8_t first) { randrFirstEvent = first; }
 
@@ -120,10 +123,13 @@ private:
     std::string name;
     std::array<xcb_atom_t, static_cast<std::size_t>(XAtom::count)> atoms{};
     void noteLayoutChange(const xcb_generic_event_t& event);
+    void noteFollowedWindow(const xcb_generic_event_t& event);
     XEvent readEvent();
 
     std::deque<XEvent> deferred;
     std::uint64_t layoutChanges = 0;
+    xcb_window_t followed = XCB_WINDOW_NONE;
+    std::uint64_t followedStamp = 0;
     std::uint8_t randrFirstEvent = 0;
     std::function<void()> lostHandler;
     bool lostReported = false;

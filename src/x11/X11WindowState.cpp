@@ -51,6 +51,8 @@ AXError statusForXError(const xcb_generic_error_t* error)
 std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t client, AXError& status)
 {
     xcb_connection_t* c = x.get();
+    // First, so that a selection it shows covers every change after the read.
+    const auto attributesCookie = xcb_get_window_attributes(c, client);
     const auto geometryCookie = xcb_get_geometry(c, client);
     const auto translateCookie = xcb_translate_coordinates(c, client, x.root(), 0, 0);
     const auto extentsCookie = x.requestProperty(client, x.atom(XAtom::NET_FRAME_EXTENTS));
@@ -59,6 +61,7 @@ std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t cli
     const auto allowedCookie = x.requestProperty(client, x.atom(XAtom::NET_WM_ALLOWED_ACTIONS));
     const auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, client);
 
+    XReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
     xcb_generic_error_t* error = nullptr;
     XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, &error));
     XReply<xcb_generic_error_t> geometryError(error);
@@ -82,6 +85,7 @@ std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t cli
     }
 
     X11WindowState s;
+    s.selectedEvents = attributes ? attributes->your_event_mask : 0;
     s.border = geometry->border_width;
     s.clientX = translated->dst_x;
     s.clientY = translated->dst_y;

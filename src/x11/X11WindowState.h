@@ -24,6 +24,8 @@ struct X11WindowState {
     bool fullScreen = false;
     bool shaded = false;
     bool sizeSettable = true;
+    // The events this connection had selected on the client when it was read.
+    std::uint32_t selectedEvents = 0;
 
     // The visible window: decorations added, shadows taken out.
     CGRect outerFrame() const;

@@ -98,6 +98,39 @@ TEST_P(WindowControl, EveryGeometricActionPutsTheXtermInPlace)
     EXPECT_TRUE(back->approximatelyEquals(*before, 2)) << back->minX() << "," << back->minY();
 }
 
+TEST_P(WindowControl, FrameChangedByAnotherClientIsReadAfresh)
+{
+    const auto before = frame();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(frame(), before);
+    const auto clientOrigin = [&] {
+        XReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            x->connection(), xcb_translate_coordinates(x->connection(), xterm.window, x->root(), 0, 0), nullptr));
+        return at ? std::pair<int, int>{at->dst_x, at->dst_y} : std::pair<int, int>{};
+    };
+    const auto [startX, startY] = clientOrigin();
+
+    // Another client moves the window, as a pager would.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xterm.window;
+    message.type = x->atom("_NET_MOVERESIZE_WINDOW");
+    message.data.data32[0] = 1 | (0x3u << 8) | (2u << 12);
+    message.data.data32[1] = static_cast<std::uint32_t>(before->minX() + 40);
+    message.data.data32[2] = static_cast<std::uint32_t>(before->minY() + 30);
+    xcb_send_event(x->connection(), 0, x->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x->connection());
+    ASSERT_TRUE(x->waitUntil([&] { return clientOrigin() == std::pair<int, int>{startX + 40, startY + 30}; }));
+
+    const auto after = frame();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->origin, (CGPoint{before->minX() + 40, before->minY() + 30}));
+    EXPECT_EQ(after->size, before->size);
+}
+
 TEST_P(WindowControl, MaximizedWindowIsUnmaximizedAndMoved)
 {
     changeState(*x, xterm.window, "_NET_WM_STATE_MAXIMIZED_VERT", 1);
