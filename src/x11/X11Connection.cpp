@@ -264,15 +264,27 @@ std::string X11Connection::propertyText(xcb_window_t window, xcb_atom_t property
 
 std::optional<xcb_window_t> X11Connection::windowManagerCheck()
 {
-    const auto check = property32(rootWindow, XAtom::NET_SUPPORTING_WM_CHECK);
+    // The check window found last time is asked about in the same round trip.
+    const xcb_atom_t property = atom(XAtom::NET_SUPPORTING_WM_CHECK);
+    const auto fromRoot = requestProperty(rootWindow, property, 1);
+    const xcb_window_t last = lastCheckWindow;
+    std::optional<xcb_get_property_cookie_t> fromLast;
+    if (last != XCB_WINDOW_NONE) {
+        fromLast = requestProperty(last, property, 1);
+    }
+    XReply<xcb_get_property_reply_t> rootReply(xcb_get_property_reply(conn, fromRoot, nullptr));
+    XReply<xcb_get_property_reply_t> lastReply(fromLast ? xcb_get_property_reply(conn, *fromLast, nullptr) : nullptr);
+    lastCheckWindow = XCB_WINDOW_NONE;
+    const auto check = values32(rootReply.get());
     if (check.empty() || check[0] == 0) {
         return std::nullopt;
     }
     // A stale property outlives a crashed manager; the check window names itself while it runs.
-    const auto self = property32(check[0], XAtom::NET_SUPPORTING_WM_CHECK);
+    const auto self = check[0] == last ? values32(lastReply.get()) : property32(check[0], XAtom::NET_SUPPORTING_WM_CHECK);
     if (self.empty() || self[0] != check[0]) {
         return std::nullopt;
     }
+    lastCheckWindow = check[0];
     return check[0];
 }
 

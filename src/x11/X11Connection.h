@@ -128,6 +128,7 @@ private:
 
     std::deque<XEvent> deferred;
     std::uint64_t layoutChanges = 0;
+    xcb_window_t lastCheckWindow = XCB_WINDOW_NONE;
     xcb_window_t followed = XCB_WINDOW_NONE;
     std::uint64_t followedStamp = 0;
     std::uint8_t randrFirstEvent = 0;
