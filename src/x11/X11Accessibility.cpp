@@ -76,7 +76,13 @@ std::optional<std::string> X11Accessibility::untrustedReason() const
 
 std::int32_t X11Accessibility::processOf(xcb_window_t window)
 {
-    const auto pid = x->property32(window, XAtom::NET_WM_PID);
+    XReply<xcb_get_property_reply_t> pid(
+        xcb_get_property_reply(x->get(), x->requestProperty(window, x->atom(XAtom::NET_WM_PID), 1), nullptr));
+    return processOf(window, X11Connection::values32(pid.get()));
+}
+
+std::int32_t X11Accessibility::processOf(xcb_window_t window, const std::vector<std::uint32_t>& pid)
+{
     if (!pid.empty() && pid[0] > 0 && pid[0] <= 0x7fffffff) {
         return static_cast<std::int32_t>(pid[0]);
     }
@@ -96,23 +102,27 @@ std::int32_t X11Accessibility::processOf(xcb_window_t window)
 std::vector<X11Accessibility::ClientInfo> X11Accessibility::clients(const std::vector<std::uint32_t>& windows)
 {
     struct Cookies {
-        xcb_get_property_cookie_t cls, type, state;
+        xcb_get_property_cookie_t cls, type, state, pid;
     };
     std::vector<Cookies> cookies;
     cookies.reserve(windows.size());
     for (const xcb_window_t w : windows) {
         cookies.push_back({x->requestProperty(w, XCB_ATOM_WM_CLASS, 64),
                            x->requestProperty(w, x->atom(XAtom::NET_WM_WINDOW_TYPE)),
-                           x->requestProperty(w, x->atom(XAtom::NET_WM_STATE))});
+                           x->requestProperty(w, x->atom(XAtom::NET_WM_STATE)),
+                           x->requestProperty(w, x->atom(XAtom::NET_WM_PID), 1)});
     }
     std::vector<ClientInfo> result;
+    std::vector<std::vector<std::uint32_t>> pids;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         XReply<xcb_get_property_reply_t> cls(xcb_get_property_reply(x->get(), cookies[i].cls, nullptr));
         XReply<xcb_get_property_reply_t> type(xcb_get_property_reply(x->get(), cookies[i].type, nullptr));
         XReply<xcb_get_property_reply_t> state(xcb_get_property_reply(x->get(), cookies[i].state, nullptr));
+        XReply<xcb_get_property_reply_t> pid(xcb_get_property_reply(x->get(), cookies[i].pid, nullptr));
         if (!cls) {
             continue; // gone, though a window manager lagging behind still lists it
         }
+        pids.push_back(X11Connection::values32(pid.get()));
         ClientInfo info;
         info.window = windows[i];
         info.className = className(cls.get());
@@ -126,8 +136,8 @@ std::vector<X11Accessibility::ClientInfo> X11Accessibility::clients(const std::v
         }
         result.push_back(info);
     }
-    for (auto& info : result) {
-        info.pid = processOf(info.window);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        result[i].pid = processOf(result[i].window, pids[i]);
     }
     return result;
 }
@@ -154,14 +164,18 @@ std::vector<RunningApplication> X11Accessibility::runningApplications()
     return apps;
 }
 
-std::optional<xcb_window_t> X11Accessibility::activeClient()
+std::optional<X11Accessibility::ClientInfo> X11Accessibility::activeClient()
 {
-    const auto active = x->property32(x->root(), XAtom::NET_ACTIVE_WINDOW);
+    const auto activeCookie = x->requestProperty(x->root(), x->atom(XAtom::NET_ACTIVE_WINDOW), 1);
+    const auto listCookie = x->requestProperty(x->root(), x->atom(XAtom::NET_CLIENT_LIST), 1024);
+    XReply<xcb_get_property_reply_t> activeReply(xcb_get_property_reply(x->get(), activeCookie, nullptr));
+    XReply<xcb_get_property_reply_t> listReply(xcb_get_property_reply(x->get(), listCookie, nullptr));
+    const auto active = X11Connection::values32(activeReply.get());
     if (active.empty() || active[0] == 0) {
         return std::nullopt;
     }
     // Only a managed client counts: the property may name a window that is gone, or a frame.
-    const auto list = x->property32(x->root(), XAtom::NET_CLIENT_LIST);
+    const auto list = X11Connection::values32(listReply.get());
     if (std::find(list.begin(), list.end(), active[0]) == list.end()) {
         return std::nullopt;
     }
@@ -169,7 +183,7 @@ std::optional<xcb_window_t> X11Accessibility::activeClient()
     if (info.empty() || info[0].dockOrDesktop) {
         return std::nullopt;
     }
-    return active[0];
+    return info[0];
 }
 
 std::optional<RunningApplication> X11Accessibility::frontmostApplication()
@@ -181,9 +195,8 @@ std::optional<RunningApplication> X11Accessibility::frontmostApplication()
     if (!active) {
         return std::nullopt;
     }
-    const auto info = clients({*active});
-    return RunningApplication{info[0].pid, info[0].className,
-                              info[0].skipTaskbar ? ActivationPolicy::accessory : ActivationPolicy::regular};
+    return RunningApplication{active->pid, active->className,
+                              active->skipTaskbar ? ActivationPolicy::accessory : ActivationPolicy::regular};
 }
 
 std::optional<RunningApplication> X11Accessibility::systemService()
@@ -204,8 +217,8 @@ std::optional<RunningApplication> X11Accessibility::systemService()
 
 std::optional<xcb_window_t> X11Accessibility::focusedWindowOf(std::int32_t pid)
 {
-    if (const auto active = activeClient(); active && processOf(*active) == pid) {
-        return active;
+    if (const auto active = activeClient(); active && active->pid == pid) {
+        return active->window;
     }
     // Not frontmost: its topmost window that is not minimised.
     auto stacking = x->property32(x->root(), XAtom::NET_CLIENT_LIST_STACKING);

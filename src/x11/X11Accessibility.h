@@ -50,8 +50,10 @@ private:
         bool hidden = false;
         bool dockOrDesktop = false;
     };
+    // The same with _NET_WM_PID already read.
+    std::int32_t processOf(xcb_window_t window, const std::vector<std::uint32_t>& netWmPid);
     std::vector<ClientInfo> clients(const std::vector<std::uint32_t>& windows);
-    std::optional<xcb_window_t> activeClient();
+    std::optional<ClientInfo> activeClient();
     std::optional<xcb_window_t> focusedWindowOf(std::int32_t pid);
     // The client's state, read once for as long as nothing is written and no
     // event concerns it.
