@@ -27,6 +27,9 @@ public:
     // the work happens in other processes.
     virtual int eventDescriptor() const { return -1; }
     virtual void dispatch() {}
+    // True when arm() starts a program afresh: its first press pays for
+    // loading and first use, which a running program has long done.
+    virtual bool startsCold() const { return false; }
 };
 
 } // namespace movlet::bench

@@ -7,7 +7,7 @@ namespace movlet::bench {
 
 namespace {
 
-constexpr std::size_t movletIndex = 0, pipelineIndex = 1, floorIndex = 2;
+constexpr std::size_t movletIndex = 0, pipelineIndex = 1, floorIndex = 2, trayIndex = 3;
 
 std::string verdict(bool met) { return met ? "met" : "MISSED"; }
 
@@ -87,6 +87,16 @@ void printCondition(const ConditionResult& condition)
             std::printf(" (goal >= %.1fx: %s)", *a.pipelineGoal, verdict(pipelineOver >= *a.pipelineGoal).c_str());
         }
         std::printf("\n");
+    }
+    for (const ActionResult& a : condition.actions) {
+        if (!a.trayGoal || a.paths.size() <= trayIndex) {
+            continue;
+        }
+        const double movlet = median(a.paths[movletIndex].latency);
+        const double tray = median(a.paths[trayIndex].latency);
+        const double overMovlet = movlet > 0 ? tray / movlet : 0;
+        std::printf("  %-6s tray app/Movlet %5.2fx (goal < %.2fx: %s)\n", a.action.c_str(), overMovlet, *a.trayGoal,
+                    verdict(overMovlet < *a.trayGoal).c_str());
     }
     std::printf("  Movlet's steps, median ms per press (median calls); settle = the call that waits for the window "
                 "manager after a write:\n");

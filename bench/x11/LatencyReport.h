@@ -33,11 +33,13 @@ struct PathResult {
 
 struct ActionResult {
     std::string action;
-    std::vector<PathResult> paths; // Movlet, pipeline, floor
+    std::vector<PathResult> paths; // Movlet, pipeline, floor, then the tray app when it runs
     std::vector<StepSample> movletSteps;
     // The goal for Movlet/floor, and for pipeline/Movlet when there is one.
     double floorGoal = 0;
     std::optional<double> pipelineGoal;
+    // The bound for tray app/Movlet, when the tray app runs.
+    std::optional<double> trayGoal;
 };
 
 struct ConditionResult {

@@ -1,7 +1,5 @@
 #include "PipelineContender.h"
 
-#include "KeyGrab.h"
-
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
@@ -10,11 +8,8 @@ namespace movlet::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto startTime = std::chrono::milliseconds(300);
 constexpr auto toggleTime = std::chrono::milliseconds(20);
-constexpr auto lookInterval = std::chrono::milliseconds(20);
-constexpr auto giveUpAfter = std::chrono::seconds(2);
 constexpr int regrabAttempts = 3;
 
 std::string configFor(const std::vector<Binding>& bindings)
@@ -35,12 +30,13 @@ std::unique_ptr<PipelineContender> PipelineContender::launch(test::XSession& ses
                                                              const std::vector<Binding>& bindings, std::string& error)
 {
     std::unique_ptr<PipelineContender> pipeline(new PipelineContender(session, bindings));
-    pipeline->probe = xcb_connect(session.display().c_str(), nullptr);
-    if (xcb_connection_has_error(pipeline->probe)) {
-        error = "the grab probe cannot connect to " + session.display();
+    std::vector<HotKeyPress> keys;
+    for (const Binding& b : bindings) {
+        keys.push_back(b.hotKey);
+    }
+    if (!(pipeline->probe = GrabProbe::connect(session.display(), std::move(keys), error))) {
         return nullptr;
     }
-    pipeline->root = xcb_setup_roots_iterator(xcb_get_setup(pipeline->probe)).data->root;
     const std::string path = session.homeDirectory() + "/sxhkdrc";
     std::ofstream(path) << configFor(bindings);
     pipeline->pid = session.spawn({"env", "SXHKD_SHELL=/bin/sh", "sxhkd", "-c", path});
@@ -49,7 +45,7 @@ std::unique_ptr<PipelineContender> PipelineContender::launch(test::XSession& ses
         return nullptr;
     }
     // The first look waits for sxhkd's own grabs: a probe grab in between would make them fail.
-    if (!pipeline->awaitHeld(true, startTime)) {
+    if (!pipeline->probe->awaitHeld(true, startTime)) {
         error = "sxhkd did not grab the shortcuts (see " + session.homeDirectory() + "/clients.log)";
         return nullptr;
     }
@@ -59,9 +55,6 @@ std::unique_ptr<PipelineContender> PipelineContender::launch(test::XSession& ses
 PipelineContender::~PipelineContender()
 {
     session.stopProcess(pid);
-    if (probe) {
-        xcb_disconnect(probe);
-    }
 }
 
 bool PipelineContender::arm(std::string& error) { return toggleAndAwait(true, error); }
@@ -71,7 +64,7 @@ bool PipelineContender::disarm(std::string& error) { return toggleAndAwait(false
 bool PipelineContender::toggleAndAwait(bool wantHeld, std::string& error)
 {
     ::kill(pid, SIGUSR2);
-    if (awaitHeld(wantHeld, wantHeld ? toggleTime : std::chrono::milliseconds(0))) {
+    if (probe->awaitHeld(wantHeld, wantHeld ? toggleTime : std::chrono::milliseconds(0))) {
         return true;
     }
     // A grab that met the probe's fails, yet sxhkd counts itself grabbing: toggle off and on again.
@@ -79,39 +72,12 @@ bool PipelineContender::toggleAndAwait(bool wantHeld, std::string& error)
         ::kill(pid, SIGUSR2);
         ::poll(nullptr, 0, static_cast<int>(toggleTime.count()));
         ::kill(pid, SIGUSR2);
-        if (awaitHeld(true, toggleTime)) {
+        if (probe->awaitHeld(true, toggleTime)) {
             return true;
         }
     }
     error = std::string("sxhkd did not ") + (wantHeld ? "take" : "release") + " the shortcuts";
     return false;
-}
-
-bool PipelineContender::awaitHeld(bool wantHeld, std::chrono::milliseconds firstLook)
-{
-    const auto deadline = Clock::now() + giveUpAfter;
-    ::poll(nullptr, 0, static_cast<int>(firstLook.count()));
-    const std::size_t wanted = wantHeld ? bindings.size() : 0;
-    while (heldCount() != wanted) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        ::poll(nullptr, 0, static_cast<int>(lookInterval.count()));
-    }
-    return true;
-}
-
-std::size_t PipelineContender::heldCount()
-{
-    std::size_t count = 0;
-    for (const Binding& b : bindings) {
-        if (grabHotKey(probe, root, b.hotKey)) {
-            ungrabHotKey(probe, root, b.hotKey);
-        } else {
-            ++count;
-        }
-    }
-    return count;
 }
 
 } // namespace movlet::bench

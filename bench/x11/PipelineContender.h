@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Contender.h"
+#include "GrabProbe.h"
 #include "XSession.h"
-
-#include <xcb/xcb.h>
 
 #include <memory>
 #include <vector>
@@ -30,14 +29,10 @@ private:
     {
     }
     bool toggleAndAwait(bool held, std::string& error);
-    bool awaitHeld(bool held, std::chrono::milliseconds firstLook);
-    // How many of the shortcuts another client holds.
-    std::size_t heldCount();
 
     test::XSession& session;
     std::vector<Binding> bindings;
-    xcb_connection_t* probe = nullptr;
-    xcb_window_t root = 0;
+    std::unique_ptr<GrabProbe> probe;
     pid_t pid = -1;
 };
 

@@ -1,6 +1,7 @@
-// Hotkey-to-frame latency: Movlet's resident path, sxhkd + xdotool, and the
-// bare request, pressed through XTest in turn on one private openbox session,
-// measured until the xterm's ConfigureNotify shows the final frame.
+// Hotkey-to-frame latency: Movlet's resident path, sxhkd + xdotool, the bare
+// request and, when it is built, the movlet tray application, pressed through
+// XTest in turn on one private openbox session, measured until the xterm's
+// ConfigureNotify shows the final frame.
 
 #include "Crowd.h"
 #include "FloorContender.h"
@@ -9,6 +10,7 @@
 #include "LatencyReport.h"
 #include "MovletContender.h"
 #include "PipelineContender.h"
+#include "TrayContender.h"
 #include "XSession.h"
 
 #include <cstdio>
@@ -30,7 +32,13 @@ constexpr auto pressTimeout = 1s;
 constexpr auto quietPeriod = 30ms;
 constexpr auto learnQuietPeriod = 100ms;
 constexpr auto quietTimeout = 3s;
+// After a program's unmeasured first action: longer than it keeps what it read
+// for one action (half a second), so the measured press meets it idle.
+constexpr auto warmUpRest = 1s;
 constexpr int crowdWindows = 300;
+// The built tray application; empty when it was not built.
+constexpr std::string_view trayProgram = MOVLET_TRAY_PROGRAM;
+constexpr double trayGoal = 1.1;
 
 const std::vector<HotKeyPress> measuredKeys{leftHalf, topHalf};
 
@@ -52,6 +60,7 @@ struct Rig {
     std::unique_ptr<MovletContender> movlet;
     std::unique_ptr<PipelineContender> pipeline;
     std::unique_ptr<FloorContender> floor;
+    std::unique_ptr<TrayContender> tray;
     Contender* armed = nullptr;
 
     // Where every press starts from: 100x30 cells, away from every target.
@@ -121,13 +130,9 @@ bool resetWindow(Rig& rig, Contender& contender)
     return awaitQuiet(rig, contender, quietPeriod, Clock::now());
 }
 
-// Presses the shortcut and returns where the window came to rest.
-std::optional<ClientGeometry> learnFinal(Rig& rig, Contender& contender, const HotKeyPress& key, std::string& error)
+// Presses the shortcut and waits until the window has moved and come to rest.
+bool pressAndSettle(Rig& rig, Contender& contender, const HotKeyPress& key, std::string& error)
 {
-    if (!switchTo(rig, contender, error) || !resetWindow(rig, contender)) {
-        error = error.empty() ? "the window did not return to its start" : error;
-        return std::nullopt;
-    }
     const auto pressed = rig.keyboard->press(key);
     const bool moved = pumpUntil(
         rig, contender,
@@ -139,6 +144,32 @@ std::optional<ClientGeometry> learnFinal(Rig& rig, Contender& contender, const H
     rig.keyboard->release(key);
     if (!moved) {
         error = std::string(contender.name()) + " did not move the window for " + std::string(key.action);
+    }
+    return moved;
+}
+
+// Hands the shortcuts to `contender` and puts the window at its start. A
+// program that has just started does the action once unmeasured first, then rests.
+bool prepare(Rig& rig, Contender& contender, const HotKeyPress& key, std::string& error)
+{
+    const bool fresh = rig.armed != &contender;
+    if (!switchTo(rig, contender, error)) {
+        return false;
+    }
+    const bool ready = !fresh || !contender.startsCold()
+        || (resetWindow(rig, contender) && pressAndSettle(rig, contender, key, error)
+            && awaitQuiet(rig, contender, warmUpRest, Clock::now()));
+    if (!ready || !resetWindow(rig, contender)) {
+        error = error.empty() ? "the window did not return to its start" : error;
+        return false;
+    }
+    return true;
+}
+
+// Presses the shortcut and returns where the window came to rest.
+std::optional<ClientGeometry> learnFinal(Rig& rig, Contender& contender, const HotKeyPress& key, std::string& error)
+{
+    if (!prepare(rig, contender, key, error) || !pressAndSettle(rig, contender, key, error)) {
         return std::nullopt;
     }
     return rig.observer->current();
@@ -154,8 +185,7 @@ struct Press {
 std::optional<Press> measure(Rig& rig, Contender& contender, const HotKeyPress& key, const ClientGeometry& final,
                              std::string& error)
 {
-    if (!switchTo(rig, contender, error) || !resetWindow(rig, contender)) {
-        error = error.empty() ? "the window did not return to its start" : error;
+    if (!prepare(rig, contender, key, error)) {
         return std::nullopt;
     }
     if (&contender == rig.movlet.get()) {
@@ -254,14 +284,21 @@ std::optional<ConditionResult> runCondition(const Condition& condition, int iter
     if (!(rig.floor = FloorContender::connect(rig.session->display(), rig.xterm.window, bindings, error))) {
         return std::nullopt;
     }
-    const std::vector<Contender*> contenders{rig.movlet.get(), rig.pipeline.get(), rig.floor.get()};
+    std::vector<Contender*> contenders{rig.movlet.get(), rig.pipeline.get(), rig.floor.get()};
+    if (!trayProgram.empty()) {
+        if (!(rig.tray = TrayContender::prepare(*rig.session, std::string(trayProgram), measuredKeys, error))) {
+            return std::nullopt;
+        }
+        contenders.push_back(rig.tray.get());
+    }
 
     ConditionResult result{condition.title, {}};
     // Each path's own resting frame, which should be Movlet's.
     std::map<std::pair<std::size_t, std::string_view>, ClientGeometry> expected;
     for (const HotKeyPress& key : measuredKeys) {
         ActionResult action{std::string(key.action), {}, {}, key.key == leftHalf.key ? 1.3 : 3.0,
-                            key.key == leftHalf.key ? std::optional<double>(3.0) : std::nullopt};
+                            key.key == leftHalf.key ? std::optional<double>(3.0) : std::nullopt,
+                            rig.tray ? std::optional<double>(trayGoal) : std::nullopt};
         for (std::size_t c = 0; c < contenders.size(); ++c) {
             const auto final = learnFinal(rig, *contenders[c], key, error);
             if (!final) {
