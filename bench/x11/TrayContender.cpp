@@ -14,6 +14,7 @@ using Clock = std::chrono::steady_clock;
 // Qt's start-up on a loaded Xvfb takes a few hundred milliseconds.
 constexpr auto liveTimeout = std::chrono::seconds(10);
 constexpr auto lookInterval = std::chrono::milliseconds(5);
+constexpr int startAttempts = 3;
 constexpr std::string_view liveLine = "[Movlet/hotkeys] reloadShortcuts";
 
 bool makePrivateFolder(const std::string& path)
@@ -46,6 +47,25 @@ TrayContender::~TrayContender() { session.stopProcess(pid); }
 
 bool TrayContender::arm(std::string& error)
 {
+    // A client that lets go of the keys late leaves them refused to the new
+    // process, which does not ask again: start it again once they are free.
+    for (int attempt = 0; attempt < startAttempts; ++attempt) {
+        if (!start(error)) {
+            return false;
+        }
+        if (probe->awaitHeld(true, std::chrono::milliseconds(0))) {
+            return true;
+        }
+        if (!disarm(error)) {
+            return false;
+        }
+    }
+    error = "the tray app does not hold the shortcuts (see " + log + ")";
+    return false;
+}
+
+bool TrayContender::start(std::string& error)
+{
     // Its standard error on its own, so the line that says its hotkeys are live is its.
     pid = session.spawn({"env", "QT_QPA_PLATFORM=xcb", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                          "XDG_RUNTIME_DIR=" + home + "/runtime", "sh", "-c", "exec \"$0\" 2>\"$1\"",
@@ -56,10 +76,6 @@ bool TrayContender::arm(std::string& error)
     }
     if (!awaitLiveLine()) {
         error = "the tray app did not report its hotkeys live (see " + log + ")";
-        return false;
-    }
-    if (!probe->awaitHeld(true, std::chrono::milliseconds(0))) {
-        error = "the tray app does not hold the shortcuts (see " + log + ")";
         return false;
     }
     return true;

@@ -25,6 +25,7 @@ public:
 
 private:
     explicit TrayContender(test::XSession& session) : session(session) {}
+    bool start(std::string& error);
     bool awaitLiveLine();
 
     test::XSession& session;
