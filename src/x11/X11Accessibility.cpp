@@ -351,7 +351,7 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     // Writes in a row go out back to back: each sends only its own fields, so
     // the earlier one's result need not be awaited.
     const auto earlier = pending.find(client);
-    const bool inFlight = earlier != pending.end() && earlier->second.managed;
+    const bool inFlight = earlier != pending.end() && earlier->second.markers > 0;
     if (inFlight) {
         state = earlier->second.state;
         managed = true;
@@ -413,6 +413,10 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
         x->sendRootMessage(client, XAtom::NET_MOVERESIZE_WINDOW,
                            {flags, static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
                             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
+        // Removing a state no window has changes nothing, yet the manager
+        // rewrites _NET_WM_STATE after the move in its queue: marks that it is done.
+        x->sendRootMessage(client, XAtom::NET_WM_STATE,
+                           {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
     } else {
         const std::uint32_t values[] = {static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
                                         static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
@@ -424,7 +428,8 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     x->flush();
     known.reset();
     // The next read waits for the result.
-    pending.try_emplace(client, Pending{managed, X11Connection::Clock::now(), *state});
+    auto [it, added] = pending.try_emplace(client, Pending{0, X11Connection::Clock::now(), *state});
+    it->second.markers += managed ? 1 : 0;
     return AXErrorCode::success;
 }
 
@@ -438,21 +443,11 @@ void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second
 
 void X11Accessibility::settleIfPending(xcb_window_t client)
 {
-    const auto it = pending.find(client);
-    if (it == pending.end()) {
-        return;
+    if (const auto it = pending.find(client); it != pending.end()) {
+        const Pending p = it->second;
+        pending.erase(it);
+        settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE);
     }
-    const Pending p = it->second;
-    pending.erase(it);
-    if (p.managed) {
-        // Removing a state no window has changes nothing, yet the manager
-        // rewrites _NET_WM_STATE once it reaches this in its queue, after the
-        // writes: one marker for all of them, none in between.
-        x->sendRootMessage(client, XAtom::NET_WM_STATE,
-                           {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
-        x->flush();
-    }
-    settle(client, p.managed ? 1 : 0, p.sentAt, XAtom::NET_WM_STATE);
 }
 
 void X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,

@@ -68,11 +68,11 @@ private:
     std::shared_ptr<X11Connection> x;
     std::map<std::string, std::string> environment;
     Timing timing;
-    // Writes not yet seen through: whether a window manager handles them (and
-    // answers a settle marker), when the first went out, and the state read
+    // Writes not yet seen through: the settle markers sent after them (none
+    // without a window manager), when the first went out, and the state read
     // before it (decorations do not change in between).
     struct Pending {
-        bool managed = false;
+        int markers = 0;
         X11Connection::Clock::time_point sentAt;
         X11WindowState state;
     };
