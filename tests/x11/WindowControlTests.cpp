@@ -141,8 +141,13 @@ TEST_P(WindowControl, MaximizedWindowIsUnmaximizedAndMoved)
         return std::find(state.begin(), state.end(), maximizedAtom) != state.end();
     };
     ASSERT_TRUE(x->waitUntil(isMaximized));
-
     const CGRect visible = drivers.screens->orderedDisplays().at(0).visibleFrame;
+    // A user's maximized window has long reached its maximized frame; act only once this one has too.
+    ASSERT_TRUE(x->waitUntil([&] {
+        const auto now = frame();
+        return now && now->approximatelyEquals(visible, 13);
+    }));
+
     const CGRect target{visible.minX(), visible.minY(), visible.width() / 2, visible.height()};
     EXPECT_EQ(drivers.controller->perform(WindowAction::left).text(), ActionOutcome::applied(target).text());
     EXPECT_FALSE(isMaximized());
