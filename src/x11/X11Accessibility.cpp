@@ -3,6 +3,7 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace movlet {
@@ -380,9 +381,9 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
         if (state->shaded) {
             leaveState(client, XAtom::NET_WM_STATE_SHADED, XAtom::count);
         }
-        // The new decorations are what must be waited for here.
-        settle(client, (state->maximized ? 1 : 0) + (state->shaded ? 1 : 0), X11Connection::Clock::now(),
-               XAtom::NET_FRAME_EXTENTS);
+        // openbox publishes the new decorations before it restores the frame, and a
+        // move sent meanwhile can be lost: wait until the window's events go quiet.
+        settle(client, std::numeric_limits<int>::max(), X11Connection::Clock::now(), XAtom::NET_FRAME_EXTENTS);
         known.reset();
         state = readState(client, status);
         if (!state) {
