@@ -87,9 +87,9 @@ std::int32_t X11Accessibility::processOf(xcb_window_t window, const std::vector<
     if (!pid.empty() && pid[0] > 0 && pid[0] <= 0x7fffffff) {
         return static_cast<std::int32_t>(pid[0]);
     }
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     XReply<xcb_res_query_client_ids_reply_t> ids(
-        xcb_res_query_client_ids_reply(x->get(), xcb_res_query_client_ids(x->get(), 1, &spec), nullptr));
+        xcb_res_query_client_ids_reply(x->get(), xcb_res_query_client_ids(x->get(), 1, &wanted), nullptr));
     if (ids) {
         for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
