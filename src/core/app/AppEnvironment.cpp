@@ -1,12 +1,9 @@
 #include "app/AppEnvironment.h"
 
 #include "app/CommandLine.h"
-#include "hotkeys/FakeHotKeyService.h"
+#include "app/InMemoryDrivers.h"
 #include "log/Log.h"
-#include "platform/FakeLoginItemManager.h"
-#include "platform/FakeUpdater.h"
 #include "settings/FileDefaults.h"
-#include "window/FakeWindowProvider.h"
 
 #include <charconv>
 #include <cmath>
@@ -70,30 +67,21 @@ AppEnvironment::AppEnvironment(std::vector<std::string> arguments, EnvironmentVa
         preferencesStore = std::make_unique<PreferencesStore>(domains->standard());
     }
 
+    const PlatformDrivers fakes = inMemoryDrivers();
     std::shared_ptr<HotKeyService> hotKeyService;
     if (fakeDrivers) {
-        windowProvider = std::make_shared<FakeWindowProvider>(CGRect{100, 100, 800, 600}, true, true);
-        screenProvider = std::make_shared<StaticScreenProvider>(
-            std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
-        loginItemManager = std::make_shared<FakeLoginItemManager>(false, false, false);
-        updaterManager = std::make_shared<FakeUpdater>();
-        hotKeyService = std::make_shared<FakeHotKeyService>();
+        windowProvider = fakes.windows();
+        screenProvider = fakes.screens();
+        loginItemManager = fakes.loginItem();
+        updaterManager = fakes.updater();
+        hotKeyService = fakes.hotKeys();
     } else {
-        windowProvider = driverOrStandIn<WindowProviding>(platform.windows, "window", [] {
-            return std::make_shared<FakeWindowProvider>(CGRect{100, 100, 800, 600}, true, true);
-        });
-        screenProvider = driverOrStandIn<ScreenProviding>(platform.screens, "display", [] {
-            return std::make_shared<StaticScreenProvider>(
-                std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
-        });
-        loginItemManager = driverOrStandIn<LoginItemManaging>(
-            platform.loginItem, "login item", [] { return std::make_shared<FakeLoginItemManager>(false, false, false); });
+        windowProvider = driverOrStandIn<WindowProviding>(platform.windows, "window", fakes.windows);
+        screenProvider = driverOrStandIn<ScreenProviding>(platform.screens, "display", fakes.screens);
+        loginItemManager = driverOrStandIn<LoginItemManaging>(platform.loginItem, "login item", fakes.loginItem);
         const bool testHost = environment.contains("XCTestConfigurationFilePath");
-        updaterManager = testHost ? std::make_shared<FakeUpdater>()
-                                  : driverOrStandIn<UpdaterManaging>(platform.updater, "update",
-                                                                     [] { return std::make_shared<FakeUpdater>(); });
-        hotKeyService = driverOrStandIn<HotKeyService>(platform.hotKeys, "hotkey",
-                                                       [] { return std::make_shared<FakeHotKeyService>(); });
+        updaterManager = testHost ? fakes.updater() : driverOrStandIn<UpdaterManaging>(platform.updater, "update", fakes.updater);
+        hotKeyService = driverOrStandIn<HotKeyService>(platform.hotKeys, "hotkey", fakes.hotKeys);
     }
 
     updaterManager->setAutomaticallyChecksForUpdates(preferencesStore->preferences().checkForUpdatesAutomatically);

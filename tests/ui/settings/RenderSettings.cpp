@@ -6,9 +6,7 @@
 #include "PreferencesWindowController.h"
 #include "QtText.h"
 #include "app/AppEnvironment.h"
-#include "hotkeys/FakeHotKeyService.h"
-#include "platform/FakeLoginItemManager.h"
-#include "platform/FakeUpdater.h"
+#include "app/InMemoryDrivers.h"
 #include "settings/InMemoryDefaults.h"
 #include "window/FakeWindowProvider.h"
 
@@ -83,15 +81,7 @@ bool save(PreferencesView& view, const QString& path)
 // In-memory drivers without the interface-test flags, so the panes look as a user sees them.
 std::shared_ptr<AppEnvironment> pictureEnvironment()
 {
-    PlatformDrivers drivers;
-    drivers.windows = [] { return std::make_shared<FakeWindowProvider>(CGRect{100, 100, 800, 600}, true, true); };
-    drivers.screens = [] {
-        return std::make_shared<StaticScreenProvider>(
-            std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
-    };
-    drivers.hotKeys = [] { return std::make_shared<FakeHotKeyService>(); };
-    drivers.loginItem = [] { return std::make_shared<FakeLoginItemManager>(false, false, false); };
-    drivers.updater = [] { return std::make_shared<FakeUpdater>(); };
+    PlatformDrivers drivers = inMemoryDrivers();
     drivers.defaults = std::make_shared<InMemoryDefaultsDomains>();
     return AppEnvironment::create({"movlet"}, {}, std::move(drivers));
 }

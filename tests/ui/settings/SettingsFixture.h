@@ -3,6 +3,7 @@
 #include "PreferencesView.h"
 #include "PreferencesWindowController.h"
 #include "app/AppEnvironment.h"
+#include "app/InMemoryDrivers.h"
 #include "hotkeys/FakeHotKeyService.h"
 #include "platform/FakeLoginItemManager.h"
 #include "platform/FakeUpdater.h"
@@ -27,16 +28,8 @@ protected:
 
     void SetUp() override
     {
-        PlatformDrivers drivers;
+        PlatformDrivers drivers = inMemoryDrivers();
         drivers.defaults = domains;
-        drivers.windows = [] { return std::make_shared<FakeWindowProvider>(CGRect{100, 100, 800, 600}, true, true); };
-        drivers.screens = [] {
-            return std::make_shared<StaticScreenProvider>(
-                std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
-        };
-        drivers.hotKeys = [] { return std::make_shared<FakeHotKeyService>(); };
-        drivers.loginItem = [] { return std::make_shared<FakeLoginItemManager>(false, false, false); };
-        drivers.updater = [] { return std::make_shared<FakeUpdater>(); };
         std::vector<std::string> arguments{"movlet", "--uitest-defaults-suite", "settings-tests"};
         if (uiTest) {
             arguments.emplace_back("--uitest-fake-drivers");
