@@ -39,10 +39,9 @@ Step StepLedger::windowRead()
 
 Step StepLedger::windowWrite()
 {
-    const Step step = unsettled ? Step::settle : Step::write;
     wrote = true;
     unsettled = true;
-    return step;
+    return Step::write;
 }
 
 } // namespace movlet::bench

@@ -13,9 +13,9 @@ enum class Step : std::size_t { find, read, write, settle, verify, screens, trus
 
 std::string_view stepName(Step step);
 
-// Accumulates the time of each step of one action. The X11 back end waits
-// for a write inside the next call on the same window, whichever call that
-// is, so that call counts as the settle.
+// Accumulates the time of each step of one action. The X11 back end sends
+// the writes of one frame together and waits for them inside the next read
+// of the window, so that read counts as the settle.
 class StepLedger {
 public:
     using Clock = std::chrono::steady_clock;

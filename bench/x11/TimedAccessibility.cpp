@@ -28,6 +28,11 @@ AXError TimedAccessibility::setAttributeValue(const AXUIElement& element, std::s
     return timed(step, [&] { return inner->setAttributeValue(element, attribute, value); });
 }
 
+AXError TimedAccessibility::endWriteGroup(const AXUIElement& window)
+{
+    return timed(ledger.windowWrite(), [&] { return inner->endWriteGroup(window); });
+}
+
 AXSettableResult TimedAccessibility::isAttributeSettable(const AXUIElement& element, std::string_view attribute)
 {
     const Step step = element.isApplication() ? Step::read : ledger.windowRead();

@@ -22,6 +22,8 @@ public:
     AXCopyResult copyAttributeValue(const AXUIElement& element, std::string_view attribute) override;
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXValue& value) override;
     AXSettableResult isAttributeSettable(const AXUIElement& element, std::string_view attribute) override;
+    void beginWriteGroup(const AXUIElement& window) override { inner->beginWriteGroup(window); }
+    AXError endWriteGroup(const AXUIElement& window) override;
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> systemService() override;

@@ -47,6 +47,20 @@ std::int64_t rounded(CGFloat v) { return static_cast<std::int64_t>(v < 0 ? v - 0
 
 } // namespace
 
+// Later fields replace earlier ones; the rest stay.
+void X11Accessibility::mergeInto(Request& into, const Request& from)
+{
+    if (from.fields & 0x3) {
+        into.x = from.x;
+        into.y = from.y;
+    }
+    if (from.fields & 0xC) {
+        into.width = from.width;
+        into.height = from.height;
+    }
+    into.fields |= from.fields;
+}
+
 X11Accessibility::X11Accessibility(std::shared_ptr<X11Connection> connection,
                                    std::map<std::string, std::string> environment)
     : X11Accessibility(std::move(connection), std::move(environment), Timing{})
@@ -333,6 +347,19 @@ std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, A
     if (!state) {
         return state;
     }
+    if (awaited && awaited->client == client) {
+        const Request& asked = awaited->asked;
+        const Extents& d = state->decorations;
+        const bool placed = !(asked.fields & 0x3)
+            || (asked.x == state->clientX - d.left && asked.y == state->clientY - d.top);
+        const bool sized = !(asked.fields & 0xC)
+            || (asked.width == state->clientWidth && asked.height == state->clientHeight);
+        refusal.reset();
+        if (!placed || !sized) {
+            refusal = Answer{client, asked, *state};
+        }
+        awaited.reset();
+    }
     if ((state->selectedEvents & clientMask) == clientMask) {
         known = Known{client, *state, stamp, now};
     } else {
@@ -344,8 +371,55 @@ std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, A
     return state;
 }
 
+std::uint32_t X11Accessibility::refusedFields(xcb_window_t client, const Request& request,
+                                              const X11WindowState& state) const
+{
+    if (!refusal || refusal->client != client) {
+        return 0;
+    }
+    const X11WindowState& then = refusal->frame;
+    if (then.clientX != state.clientX || then.clientY != state.clientY || then.clientWidth != state.clientWidth
+        || then.clientHeight != state.clientHeight || !then.sameSizeRules(state)) {
+        return 0;
+    }
+    const Request& asked = refusal->asked;
+    std::uint32_t fields = 0;
+    if ((asked.fields & 0x3) && asked.x == request.x && asked.y == request.y) {
+        fields |= 0x3;
+    }
+    if ((asked.fields & 0xC) && asked.width == request.width && asked.height == request.height) {
+        fields |= 0xC;
+    }
+    return fields;
+}
+
+void X11Accessibility::beginWriteGroup(const AXUIElement& window)
+{
+    releaseHeld();
+    group = static_cast<xcb_window_t>(window.window);
+}
+
+AXError X11Accessibility::endWriteGroup(const AXUIElement&)
+{
+    releaseHeld();
+    group = XCB_WINDOW_NONE;
+    return x->alive() ? AXErrorCode::success : AXErrorCode::cannotComplete;
+}
+
+void X11Accessibility::releaseHeld()
+{
+    if (held) {
+        const Held h = std::move(*held);
+        held.reset();
+        send(h.client, h.managed, h.request, h.state);
+    }
+}
+
 AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size)
 {
+    if (held && held->client != client) {
+        releaseHeld();
+    }
     AXError status = AXErrorCode::success;
     std::optional<X11WindowState> state;
     bool managed = false;
@@ -353,7 +427,11 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     // the earlier one's result need not be awaited.
     const auto earlier = pending.find(client);
     const bool inFlight = earlier != pending.end() && earlier->second.markers > 0;
-    if (inFlight) {
+    const bool holding = held.has_value();
+    if (holding) {
+        state = held->state;
+        managed = held->managed;
+    } else if (inFlight) {
         state = earlier->second.state;
         managed = true;
     } else {
@@ -371,7 +449,7 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     if (size && !state->sizeSettable) {
         return AXErrorCode::cannotComplete;
     }
-    const bool leaves = managed && (state->maximized || state->shaded);
+    const bool leaves = managed && !holding && !inFlight && (state->maximized || state->shaded);
     if (leaves) {
         // openbox drops moves of maximized windows silently, IceWM ignores them:
         // leave those states first, then read the new decorations.
@@ -398,40 +476,74 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     const Extents& s = state->clientShadow;
     // The window manager places the frame's top-left with NorthWest gravity;
     // width and height are the client's.
-    const auto frameX = rounded(at.x) - s.left;
-    const auto frameY = rounded(at.y) - s.top;
-    const auto width = std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right);
-    const auto height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
-    const bool moves = origin && (frameX != state->clientX - d.left || frameY != state->clientY - d.top);
-    const bool resizes = size && (width != state->clientWidth || height != state->clientHeight);
-    if (!inFlight && !leaves && !moves && !resizes) {
-        return AXErrorCode::success; // the window is there already: nothing to send or wait for
+    Request request;
+    request.x = rounded(at.x) - s.left;
+    request.y = rounded(at.y) - s.top;
+    request.width = std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right);
+    request.height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
+    // Measured against a reading that writes already sent may have overtaken.
+    const bool stale = holding || inFlight;
+    const bool moves = request.x != state->clientX - d.left || request.y != state->clientY - d.top;
+    const bool resizes = request.width != state->clientWidth || request.height != state->clientHeight;
+    if (origin && (moves || stale)) {
+        request.fields |= 0x3;
     }
+    if (size && (resizes || stale)) {
+        request.fields |= 0xC;
+    }
+    if (!inFlight) {
+        request.fields &= ~refusedFields(client, request, *state);
+    }
+    if (request.fields == 0) {
+        return AXErrorCode::success; // the window is there already, or would answer as before
+    }
+    if (group != client) {
+        send(client, managed, request, *state);
+        return AXErrorCode::success;
+    }
+    // In a group: fields asked for again with other values go out in order.
+    if (held) {
+        const Request& h = held->request;
+        const bool clashes = ((h.fields & request.fields & 0x3) && (h.x != request.x || h.y != request.y))
+            || ((h.fields & request.fields & 0xC) && (h.width != request.width || h.height != request.height));
+        if (clashes) {
+            releaseHeld();
+        }
+    }
+    if (!held) {
+        held = Held{client, managed, *state, {}};
+    }
+    mergeInto(held->request, request);
+    return AXErrorCode::success;
+}
 
+void X11Accessibility::send(xcb_window_t client, bool managed, const Request& request, const X11WindowState& state)
+{
     if (managed) {
-        const std::uint32_t fields = (origin ? 0x3u : 0u) | (size ? 0xCu : 0u);
-        const std::uint32_t flags = northWestGravity | (fields << 8) | (sourcePager << 12);
+        const std::uint32_t flags = northWestGravity | (request.fields << 8) | (sourcePager << 12);
         x->sendRootMessage(client, XAtom::NET_MOVERESIZE_WINDOW,
-                           {flags, static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
-                            static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
+                           {flags, static_cast<std::uint32_t>(request.x), static_cast<std::uint32_t>(request.y),
+                            static_cast<std::uint32_t>(request.width), static_cast<std::uint32_t>(request.height)});
         // Removing a state no window has changes nothing, yet the manager
         // rewrites _NET_WM_STATE after the move in its queue: marks that it is done.
         x->sendRootMessage(client, XAtom::NET_WM_STATE,
                            {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
     } else {
-        const std::uint32_t values[] = {static_cast<std::uint32_t>(frameX), static_cast<std::uint32_t>(frameY),
-                                        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
-        xcb_configure_window(x->get(), client,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
-                                 | XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        std::vector<std::uint32_t> values;
+        for (const auto& [bit, value] : {std::pair{0x1u, request.x}, std::pair{0x2u, request.y},
+                                        std::pair{0x4u, request.width}, std::pair{0x8u, request.height}}) {
+            if (request.fields & bit) {
+                values.push_back(static_cast<std::uint32_t>(value));
+            }
+        }
+        xcb_configure_window(x->get(), client, static_cast<std::uint16_t>(request.fields), values.data());
     }
     x->flush();
     known.reset();
     // The next read waits for the result.
-    auto [it, added] = pending.try_emplace(client, Pending{0, X11Connection::Clock::now(), *state});
+    auto [it, added] = pending.try_emplace(client, Pending{0, X11Connection::Clock::now(), state, {}});
     it->second.markers += managed ? 1 : 0;
-    return AXErrorCode::success;
+    mergeInto(it->second.asked, request);
 }
 
 void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second)
@@ -444,10 +556,16 @@ void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second
 
 void X11Accessibility::settleIfPending(xcb_window_t client)
 {
+    if (held && held->client == client) {
+        releaseHeld();
+    }
     if (const auto it = pending.find(client); it != pending.end()) {
         const Pending p = it->second;
         pending.erase(it);
         settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE);
+        // Should the answer still be on its way, the frame read next differs
+        // from the one it brings, so nothing is held against a later request.
+        awaited = Answer{client, p.asked, {}};
     }
 }
 

@@ -33,6 +33,8 @@ public:
     AXCopyResult copyAttributeValue(const AXUIElement& element, std::string_view attribute) override;
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXValue& value) override;
     AXSettableResult isAttributeSettable(const AXUIElement& element, std::string_view attribute) override;
+    void beginWriteGroup(const AXUIElement& window) override;
+    AXError endWriteGroup(const AXUIElement& window) override;
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> systemService() override;
@@ -58,7 +60,21 @@ private:
     // The client's state, read once for as long as nothing is written and no
     // event concerns it.
     std::optional<X11WindowState> readState(xcb_window_t client, AXError& status);
+    // A new frame for a client in the window manager's terms: the frame's
+    // top-left and the client's size; `fields` has _NET_MOVERESIZE_WINDOW's
+    // x, y, width and height bits, which are also ConfigureWindow's.
+    struct Request {
+        std::uint32_t fields = 0;
+        std::int64_t x = 0, y = 0, width = 0, height = 0;
+    };
+    static void mergeInto(Request& into, const Request& from);
     AXError write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size);
+    void send(xcb_window_t client, bool managed, const Request& request, const X11WindowState& state);
+    // Sends the writes held back in a group.
+    void releaseHeld();
+    // The fields of `request` that the window manager answered otherwise when
+    // asked the same from this very state.
+    std::uint32_t refusedFields(xcb_window_t client, const Request& request, const X11WindowState& state) const;
     void leaveState(xcb_window_t client, XAtom first, XAtom second);
     // Waits for `markers` changes of `markerProperty` on the client, or for its
     // events to go quiet, with limits counted from `since`.
@@ -75,8 +91,27 @@ private:
         int markers = 0;
         X11Connection::Clock::time_point sentAt;
         X11WindowState state;
+        Request asked; // the fields of all of them together
     };
     std::map<xcb_window_t, Pending> pending;
+    // The window whose writes form a group, and what they asked for so far.
+    xcb_window_t group = XCB_WINDOW_NONE;
+    struct Held {
+        xcb_window_t client = 0;
+        bool managed = false;
+        X11WindowState state;
+        Request request;
+    };
+    std::optional<Held> held;
+    // A request the window manager answered with another frame (size hints,
+    // its own placement rules): asked the same from that frame, it answers the same.
+    struct Answer {
+        xcb_window_t client = 0;
+        Request asked;
+        X11WindowState frame;
+    };
+    std::optional<Answer> awaited; // answered, not yet read back
+    std::optional<Answer> refusal;
     struct Known {
         xcb_window_t client = 0;
         X11WindowState state;

@@ -35,6 +35,11 @@ CGRect X11WindowState::outerFrame() const
             static_cast<CGFloat>(std::max<std::int64_t>(h, 0))};
 }
 
+bool X11WindowState::sameSizeRules(const X11WindowState& other) const
+{
+    return decorations == other.decorations && clientShadow == other.clientShadow && sizeRules == other.sizeRules;
+}
+
 AXError statusForXError(const xcb_generic_error_t* error)
 {
     if (!error) {
@@ -118,6 +123,16 @@ std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t cli
         resizeAllowed = std::find(actions.begin(), actions.end(), x.atom(XAtom::NET_WM_ACTION_RESIZE)) != actions.end();
     }
     s.sizeSettable = !fixedByHints && resizeAllowed;
+    if (haveHints) {
+        // Clients rewrite the obsolete position and size fields as they move: left out.
+        constexpr std::uint32_t limits = XCB_ICCCM_SIZE_HINT_P_MIN_SIZE | XCB_ICCCM_SIZE_HINT_P_MAX_SIZE
+            | XCB_ICCCM_SIZE_HINT_P_RESIZE_INC | XCB_ICCCM_SIZE_HINT_P_ASPECT | XCB_ICCCM_SIZE_HINT_BASE_SIZE;
+        s.sizeRules = {static_cast<std::int32_t>(hints.flags & limits),
+                       hints.min_width,      hints.min_height,     hints.max_width,      hints.max_height,
+                       hints.width_inc,      hints.height_inc,     hints.min_aspect_num, hints.min_aspect_den,
+                       hints.max_aspect_num, hints.max_aspect_den, hints.base_width,     hints.base_height,
+                       static_cast<std::int32_t>(hints.win_gravity)};
+    }
     status = AXErrorCode::success;
     return s;
 }

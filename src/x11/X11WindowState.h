@@ -3,6 +3,7 @@
 #include "X11Connection.h"
 #include "accessibility/Accessibility.h"
 
+#include <array>
 #include <optional>
 
 namespace movlet {
@@ -10,6 +11,7 @@ namespace movlet {
 // Left, right, top, bottom, as EWMH orders frame extents.
 struct Extents {
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const Extents&) const = default;
 };
 
 // Everything one read or write of a client window needs, fetched in one
@@ -24,11 +26,17 @@ struct X11WindowState {
     bool fullScreen = false;
     bool shaded = false;
     bool sizeSettable = true;
+    // The limits of WM_NORMAL_HINTS (which of them are set, minimum, maximum,
+    // increments, aspect, base; all zero when absent): with the decorations,
+    // what the window manager bases the size it grants on.
+    std::array<std::int32_t, 14> sizeRules{};
     // The events this connection had selected on the client when it was read.
     std::uint32_t selectedEvents = 0;
 
     // The visible window: decorations added, shadows taken out.
     CGRect outerFrame() const;
+    // Whether a window manager would grant the same size to both.
+    bool sameSizeRules(const X11WindowState& other) const;
 };
 
 // Nothing when the window is gone (`error` = invalidUIElement) or the server is.

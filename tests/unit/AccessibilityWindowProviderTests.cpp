@@ -101,6 +101,36 @@ TEST_F(ProviderFixture, RefusedSizeStillWritesPositionAndLogsOneLine)
     EXPECT_EQ(windowWrites(), (std::vector<std::string>{"AXPosition", "AXSize"}));
 }
 
+TEST_F(ProviderFixture, TheWritesOfOneFrameFormOneGroup)
+{
+    using Kind = InMemoryAccessibility::Call::Kind;
+    const auto grouped = [&] {
+        std::vector<std::string> marks;
+        for (const auto& call : ax->calls()) {
+            if (call.element == window && call.kind == Kind::beginGroup) {
+                marks.push_back("(");
+            } else if (call.element == window && call.kind == Kind::endGroup) {
+                marks.push_back(")");
+            } else if (call.element == window && call.kind == Kind::set) {
+                marks.push_back(call.attribute);
+            }
+        }
+        return marks;
+    };
+    place({0, 25, 720, 875});
+    const auto handle = provider.focusedWindow();
+    ASSERT_TRUE(provider.setFrame({1440, 0, 960, 1080}, *handle));
+    EXPECT_EQ(grouped(), (std::vector<std::string>{"(", "AXSize", "AXPosition", "AXSize", ")"}));
+
+    // A refusal inside still closes the group.
+    ax->clearCalls();
+    ax->failSet(window, AXAttribute::size, AXErrorCode::cannotComplete);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(provider.setFrame({0, 25, 720, 875}, *handle));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(grouped(), (std::vector<std::string>{"(", "AXSize", "AXPosition", "AXSize", ")"}));
+}
+
 TEST_F(ProviderFixture, EnhancedInterfaceIsSwitchedOffAroundTheWritesOnlyWhenOn)
 {
     ax->setAttribute(app, AXAttribute::enhancedUserInterface, true);

@@ -98,6 +98,64 @@ TEST_P(WindowControl, EveryGeometricActionPutsTheXtermInPlace)
     EXPECT_TRUE(back->approximatelyEquals(*before, 2)) << back->minX() << "," << back->minY();
 }
 
+// Counts the _NET_MOVERESIZE_WINDOW messages that reach the window manager
+// for one window: they are sent to the root, where a substructure listener sees them.
+class MoveResizeCounter {
+public:
+    MoveResizeCounter(const XSession& session, xcb_window_t window)
+        : conn(xcb_connect(session.display().c_str(), nullptr)), window(window)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
+        moveResize = session.atom("_NET_MOVERESIZE_WINDOW");
+        take();
+    }
+    ~MoveResizeCounter() { xcb_disconnect(conn); }
+
+    // The messages since the last call; a round trip first, so that all sent before are in.
+    int take()
+    {
+        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+        int count = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            count += (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == moveResize
+                && message->window == window;
+            std::free(event);
+        }
+        return count;
+    }
+
+private:
+    xcb_connection_t* conn;
+    xcb_window_t window;
+    xcb_atom_t moveResize = XCB_ATOM_NONE;
+};
+
+TEST_P(WindowControl, EachFrameReachesTheWindowManagerAsOneRequest)
+{
+    // Size and position go together; a size the window refused once is not
+    // asked for again, so only centring the kept size takes a second request.
+    MoveResizeCounter requests(*x, xterm.window);
+    const auto display = drivers.screens->orderedDisplays().at(0);
+    for (const WindowAction action : geometricActions) {
+        const CGRect target = *FrameCalculator(true).frame(action, display, *frame(), Preferences{}.layoutConfig(),
+                                                           CenterResizeMode::keepSize());
+        drivers.controller->perform(action);
+        const auto now = frame(); // waits for the window manager's answer to the last request
+        ASSERT_TRUE(now);
+        EXPECT_EQ(requests.take(), now->approximatelyEquals(target, 1) ? 1 : 2) << rawValue(action);
+    }
+    // Again: nothing to send where the window took the target exactly.
+    const CGRect target = *FrameCalculator(true).frame(WindowAction::fullScreen, display, *frame(),
+                                                       Preferences{}.layoutConfig(), CenterResizeMode::keepSize());
+    drivers.controller->perform(WindowAction::fullScreen);
+    const auto now = frame();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(requests.take(), now->approximatelyEquals(target, 1) ? 0 : 2) << "full screen again";
+}
+
 TEST_P(WindowControl, FrameChangedByAnotherClientIsReadAfresh)
 {
     const auto before = frame();

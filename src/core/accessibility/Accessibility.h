@@ -96,6 +96,12 @@ public:
     virtual AXCopyResult copyAttributeValue(const AXUIElement& element, std::string_view attribute) = 0;
     virtual AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXValue& value) = 0;
     virtual AXSettableResult isAttributeSettable(const AXUIElement& element, std::string_view attribute) = 0;
+    // Brackets the writes that make up one new frame of a window. Inside, a
+    // back end whose windows take position and size in one request may hold
+    // the writes back and send them together, in order, at the end; reads of
+    // the window see them first. The end reports a request that failed.
+    virtual void beginWriteGroup(const AXUIElement& /*window*/) {}
+    virtual AXError endWriteGroup(const AXUIElement& /*window*/) { return AXErrorCode::success; }
 
     // In the order the system lists them.
     virtual std::vector<RunningApplication> runningApplications() = 0;

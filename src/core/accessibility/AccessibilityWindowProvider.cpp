@@ -100,6 +100,7 @@ bool AccessibilityWindowProvider::setFrame(const CGRect& target, const WindowHan
     return withEnhancedUserInterfaceDisabled(handle->pid, [&] {
         // Every write is attempted; one refusal fails the whole frame.
         bool ok = true;
+        accessibility->beginWriteGroup(element);
         const auto size = [&] { ok = (!sizeSettable || setSize(element, target.size)) && ok; };
         const auto position = [&] { ok = setPosition(element, target.origin) && ok; };
         switch (order) {
@@ -116,6 +117,10 @@ bool AccessibilityWindowProvider::setFrame(const CGRect& target, const WindowHan
             position();
             size();
             break;
+        }
+        if (const AXError status = accessibility->endWriteGroup(element); status != AXErrorCode::success) {
+            logWriteFailure("frame", status);
+            ok = false;
         }
         return ok;
     });

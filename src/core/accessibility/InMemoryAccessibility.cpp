@@ -45,6 +45,17 @@ AXSettableResult InMemoryAccessibility::isAttributeSettable(const AXUIElement& e
     return {AXErrorCode::success, true};
 }
 
+void InMemoryAccessibility::beginWriteGroup(const AXUIElement& window)
+{
+    record.push_back({Call::Kind::beginGroup, window, {}, std::nullopt});
+}
+
+AXError InMemoryAccessibility::endWriteGroup(const AXUIElement& window)
+{
+    record.push_back({Call::Kind::endGroup, window, {}, std::nullopt});
+    return AXErrorCode::success;
+}
+
 std::optional<RunningApplication> InMemoryAccessibility::frontmostApplication()
 {
     for (const auto& app : applications) {

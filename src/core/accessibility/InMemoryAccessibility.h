@@ -12,7 +12,7 @@ namespace movlet {
 class InMemoryAccessibility final : public Accessibility {
 public:
     struct Call {
-        enum class Kind : std::uint8_t { copy, set, settable };
+        enum class Kind : std::uint8_t { copy, set, settable, beginGroup, endGroup };
         Kind kind;
         AXUIElement element;
         std::string attribute;
@@ -36,6 +36,8 @@ public:
     AXCopyResult copyAttributeValue(const AXUIElement& element, std::string_view attribute) override;
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute, const AXValue& value) override;
     AXSettableResult isAttributeSettable(const AXUIElement& element, std::string_view attribute) override;
+    void beginWriteGroup(const AXUIElement& window) override;
+    AXError endWriteGroup(const AXUIElement& window) override;
     std::vector<RunningApplication> runningApplications() override { return applications; }
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> systemService() override { return service; }
