@@ -1,5 +1,6 @@
 #include "AppIconArt.h"
 
+#include "DeferredIcon.h"
 #include "MenuBarIcon.h"
 #include "app/AppInfo.h"
 
@@ -54,11 +55,13 @@ QImage render(int pixels)
 
 QIcon icon()
 {
-    QIcon drawn;
-    for (const int pixels : {16, 32, 48, 64, 128}) {
-        drawn.addPixmap(QPixmap::fromImage(render(pixels)));
-    }
-    return QIcon::fromTheme(QString::fromLatin1(AppInfo::applicationID), drawn);
+    return deferredIcon([] {
+        QIcon drawn;
+        for (const int pixels : {16, 32, 48, 64, 128}) {
+            drawn.addPixmap(QPixmap::fromImage(render(pixels)));
+        }
+        return QIcon::fromTheme(QString::fromLatin1(AppInfo::applicationID), drawn);
+    });
 }
 
 } // namespace movlet::AppIconArt

@@ -10,7 +10,7 @@ namespace movlet::AppIconArt {
 
 QString svg();
 QImage render(int pixels);
-// The installed theme icon when there is one, else the drawn art.
+// The installed theme icon when there is one, else the drawn art; looked up on first use.
 QIcon icon();
 
 } // namespace movlet::AppIconArt

@@ -1,5 +1,7 @@
 #include "MenuBarIcon.h"
 
+#include "DeferredIcon.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -27,18 +29,22 @@ QPainterPath glyphPath()
 QIcon image()
 {
     const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
-    QIcon icon;
-    // Tray hosts ask for different sizes; the path is drawn afresh for each.
-    for (const int pixels : {16, 18, 22, 24, 32, 36, 48, 64}) {
-        QPixmap pixmap(pixels, pixels);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(pixels / double(pointSize), pixels / double(pointSize));
-        painter.fillPath(glyphPath(), ink);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    // Drawn when the tray first asks, which is after start-up.
+    QIcon icon = deferredIcon([ink] {
+        QIcon drawn;
+        // Tray hosts ask for different sizes; the path is drawn afresh for each.
+        for (const int pixels : {16, 18, 22, 24, 32, 36, 48, 64}) {
+            QPixmap pixmap(pixels, pixels);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(pixels / double(pointSize), pixels / double(pointSize));
+            painter.fillPath(glyphPath(), ink);
+            painter.end();
+            drawn.addPixmap(pixmap);
+        }
+        return drawn;
+    });
     icon.setIsMask(true);
     return icon;
 }

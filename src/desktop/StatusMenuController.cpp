@@ -2,6 +2,7 @@
 
 #include "ActionSymbols.h"
 #include "ApplicationCommands.h"
+#include "DeferredIcon.h"
 #include "app/AppEnvironment.h"
 #include "model/ShortcutFormatter.h"
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <string>
 
 namespace movlet {
 
@@ -91,7 +93,10 @@ QAction* StatusMenuController::sectionHeader(QMenu& menu, const QString& title)
 
 QIcon StatusMenuController::symbol(std::string_view name) const
 {
-    return ActionSymbols::icon(name, QApplication::palette());
+    // Some symbols come from the icon theme: nothing needs them before the menu opens.
+    return deferredIcon([name = std::string(name), palette = QApplication::palette()] {
+        return ActionSymbols::icon(name, palette);
+    });
 }
 
 void StatusMenuController::performAction()
