@@ -20,7 +20,6 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
@@ -54,7 +53,7 @@ AppDelegate::Launch AppDelegate::applicationDidFinishLaunching()
             return *ended;
         }
     }
-    menuBar = MainMenu::build(QStringLiteral("Movlet"));
+    mainMenuRoot = MainMenu::build(QStringLiteral("Movlet"));
     installStatusItem();
     appEnvironment->activateShortcuts();
     if (!appEnvironment->isUITest()) {
@@ -199,8 +198,8 @@ void AppDelegate::showPreferences()
     }
     preferences->showWindow();
     QWidget* window = preferences->window();
-    if (window && menuBar && !mainMenuInstalled) {
-        MainMenu::installShortcuts(*menuBar, *window);
+    if (window && mainMenuRoot && !mainMenuInstalled) {
+        MainMenu::installShortcuts(*mainMenuRoot, *window);
         mainMenuInstalled = true;
     }
     applyActivationPolicy();

@@ -13,7 +13,6 @@
 #include <vector>
 
 class QMenu;
-class QMenuBar;
 class QSystemTrayIcon;
 
 namespace movlet {
@@ -43,7 +42,7 @@ public:
     AppEnvironment& environment() const { return *appEnvironment; }
     QSystemTrayIcon* statusItem() const { return trayIcon; }
     QMenu* statusMenu() const { return menu.get(); }
-    QMenuBar* mainMenu() const { return menuBar.get(); }
+    QMenu* mainMenu() const { return mainMenuRoot.get(); }
     PreferencesWindowController* preferencesController() const;
     ActivationPolicy::Policy activationPolicy() const { return policy; }
 
@@ -61,7 +60,7 @@ private:
     QSystemTrayIcon* trayIcon = nullptr;
     StatusMenuController* menuController = nullptr;
     std::unique_ptr<QMenu> menu;
-    std::unique_ptr<QMenuBar> menuBar;
+    std::unique_ptr<QMenu> mainMenuRoot;
     QPointer<PreferencesWindowController> preferences;
     bool mainMenuInstalled = false;
     std::vector<Subscription> cancellables;

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QWidget>
 
 #include <functional>
@@ -51,12 +50,11 @@ void forEachOwnWindow(void (QWidget::*command)())
 
 } // namespace
 
-std::unique_ptr<QMenuBar> build(const QString& appName)
+std::unique_ptr<QMenu> build(const QString& appName)
 {
-    auto bar = std::make_unique<QMenuBar>();
-    bar->setNativeMenuBar(true);
+    auto root = std::make_unique<QMenu>();
 
-    QMenu* application = bar->addMenu(QString());
+    QMenu* application = root->addMenu(QString());
     addItem(*application, QStringLiteral("About ") + appName, {}, [] { ApplicationCommands::showAboutPanel(nullptr); });
     application->addSeparator();
     addItem(*application, QStringLiteral("Hide ") + appName, QKeySequence(Qt::CTRL | Qt::Key_H),
@@ -65,7 +63,7 @@ std::unique_ptr<QMenuBar> build(const QString& appName)
     addItem(*application, QStringLiteral("Quit ") + appName, QKeySequence(Qt::CTRL | Qt::Key_Q),
             [] { ApplicationCommands::quit(); });
 
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = root->addMenu(QStringLiteral("Edit"));
     addItem(*edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), toFocusWidget("undo"));
     addItem(*edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), toFocusWidget("redo"));
     edit->addSeparator();
@@ -74,7 +72,7 @@ std::unique_ptr<QMenuBar> build(const QString& appName)
     addItem(*edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), toFocusWidget("paste"));
     addItem(*edit, QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), toFocusWidget("selectAll"));
 
-    QMenu* window = bar->addMenu(QStringLiteral("Window"));
+    QMenu* window = root->addMenu(QStringLiteral("Window"));
     addItem(*window, QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), toActiveWindow([](QWidget& w) { w.close(); }));
     addItem(*window, QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M),
             toActiveWindow([](QWidget& w) { w.showMinimized(); }));
@@ -83,10 +81,10 @@ std::unique_ptr<QMenuBar> build(const QString& appName)
             }));
     window->addSeparator();
     addItem(*window, QStringLiteral("Bring All to Front"), {}, [] { forEachOwnWindow(&QWidget::raise); });
-    return bar;
+    return root;
 }
 
-void installShortcuts(const QMenuBar& mainMenu, QWidget& window)
+void installShortcuts(const QMenu& mainMenu, QWidget& window)
 {
     for (const QAction* menu : mainMenu.actions()) {
         for (QAction* item : menu->menu()->actions()) {

@@ -5,7 +5,6 @@
 #include "settings/InMemoryDefaults.h"
 
 #include <QMenu>
-#include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>

@@ -1,10 +1,11 @@
 #include "ActivationPolicy.h"
+#include "DeferredIcon.h"
 #include "MainMenu.h"
 #include "MenuBarIcon.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,25 @@ TEST(MenuBarIcon, MonogramIsCutOutOfTheRoundedSquare)
     EXPECT_TRUE(image.availableSizes().contains(QSize(18, 18)));
 }
 
+TEST(DeferredIcon, MadeOnceOnFirstUseAndNotByBeingHandedAround)
+{
+    int made = 0;
+    QIcon icon = deferredIcon([&made] {
+        ++made;
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        return QIcon(red);
+    });
+    QAction action;
+    action.setIcon(icon);
+    EXPECT_FALSE(action.icon().isNull());
+    EXPECT_EQ(made, 0);
+
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(action.icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(made, 1);
+}
+
 TEST(ActivationPolicy, RegularWhenAskedForOrWhileSettingsAreOpen)
 {
     using ActivationPolicy::Policy;
@@ -62,8 +82,8 @@ std::vector<std::string> items(const QMenu& menu)
 
 TEST(MainMenu, ApplicationEditAndWindowMenusWithStandardShortcuts)
 {
-    const auto bar = MainMenu::build("Movlet");
-    const QList<QAction*> menus = bar->actions();
+    const auto root = MainMenu::build("Movlet");
+    const QList<QAction*> menus = root->actions();
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), "");
     EXPECT_EQ(items(*menus[0]->menu()),
@@ -79,9 +99,9 @@ TEST(MainMenu, ApplicationEditAndWindowMenusWithStandardShortcuts)
 
 TEST(MainMenu, ShortcutsWorkInsideTheWindowTheyAreInstalledOn)
 {
-    const auto bar = MainMenu::build("Movlet");
+    const auto root = MainMenu::build("Movlet");
     QWidget window;
-    MainMenu::installShortcuts(*bar, window);
+    MainMenu::installShortcuts(*root, window);
     QStringList installed;
     for (const QAction* action : window.actions()) {
         installed << action->text();
