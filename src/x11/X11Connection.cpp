@@ -1,5 +1,9 @@
 #include "X11Connection.h"
 
+#include "XkbHeader.h"
+
+#include <xcb/randr.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +74,9 @@ std::shared_ptr<X11Connection> X11Connection::open(const char* displayName, std:
         cookies[i] = xcb_intern_atom(connection->conn, 0, static_cast<std::uint16_t>(std::strlen(atomNames[i])),
                                      atomNames[i]);
     }
+    // The drivers ask about these two at start-up: their answers come back with the atoms'.
+    xcb_prefetch_extension_data(connection->conn, &xcb_xkb_id);
+    xcb_prefetch_extension_data(connection->conn, &xcb_randr_id);
     for (std::size_t i = 0; i < atomNames.size(); ++i) {
         XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection->conn, cookies[i], nullptr));
         connection->atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};

@@ -11,14 +11,18 @@ X11HotKeyService::X11HotKeyService(std::shared_ptr<X11Connection> connection) : 
     xcb_connection_t* c = x->get();
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
     if (xkb && xkb->present) {
-        XReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
-            c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+        // Held keys then repeat as presses without releases in between. Sent along with
+        // the version request, for one round trip; refused (the error dropped here) when
+        // the server does not take our XKB version.
+        const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        const auto useCookie = xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
+        const auto flagsCookie = xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0);
+        XReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(c, useCookie, nullptr));
+        xcb_generic_error_t* refused = nullptr;
+        free(xcb_xkb_per_client_flags_reply(c, flagsCookie, &refused));
+        free(refused);
         if (use && use->supported) {
             xkbFirstEvent = xkb->first_event;
-            // Held keys then repeat as presses without releases in between.
-            const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-            free(xcb_xkb_per_client_flags_reply(
-                c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0), nullptr));
             // An XKB client gets these instead of core MappingNotify.
             const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
             xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, nullptr);
