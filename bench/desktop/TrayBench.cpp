@@ -1,5 +1,5 @@
 // Measures the running tray application beside a minimal Qt tray program:
-//   movlet_desktop_bench [idle seconds, default 30]
+//   movlet_desktop_bench [idle seconds, default 30] [start-up samples each, default 15]
 #include "XSession.h"
 
 #include <xcb/xcb.h>
@@ -28,6 +28,19 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// "median (quartiles)" of start-up times, which scatter with whatever else the machine runs.
+std::string spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty()) {
+        return "none";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms (%.1f-%.1f)", values[values.size() / 2], values[values.size() / 4],
+                  values[values.size() * 3 / 4]);
+    return text;
 }
 
 // One field of /proc/<pid>/status (or of a task's), as a number.
@@ -142,20 +155,25 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
 
+    // Interleaved, each going first in turn, after one unmeasured pair that warms the caches.
+    const int samples = std::max(argc > 2 ? std::atoi(argv[2]) : 15, 1);
     std::vector<double> minimalStart, movletStart;
-    for (int run = 0; run < 7; ++run) {
-        const Started minimal = startUntil(*session, {MOVLET_MINIMAL_TRAY}, "ready", runtime);
-        minimalStart.push_back(minimal.milliseconds);
-        stop(minimal);
-        const Started tray = startUntil(*session, {MOVLET_EXECUTABLE}, "reloadShortcuts", runtime);
-        movletStart.push_back(tray.milliseconds);
-        stop(tray);
+    const auto startMinimal = [&] { return startUntil(*session, {MOVLET_MINIMAL_TRAY}, "ready", runtime); };
+    const auto startMovlet = [&] { return startUntil(*session, {MOVLET_EXECUTABLE}, "reloadShortcuts", runtime); };
+    for (int run = -1; run < samples; ++run) {
+        for (const bool isMinimal : {run % 2 == 0, run % 2 != 0}) {
+            const Started started = isMinimal ? startMinimal() : startMovlet();
+            if (run >= 0) {
+                (isMinimal ? minimalStart : movletStart).push_back(started.milliseconds);
+            }
+            stop(started);
+        }
     }
-    std::printf("start-up to tray icon shown, median of 7: minimal %.1f ms, movlet %.1f ms (%.2fx)\n",
-                median(minimalStart), median(movletStart), median(movletStart) / median(minimalStart));
+    std::printf("start-up to tray icon shown, median (quartiles) of %d: minimal %s, movlet %s (%.2fx)\n", samples,
+                spread(minimalStart).c_str(), spread(movletStart).c_str(), median(movletStart) / median(minimalStart));
 
-    const Started minimal = startUntil(*session, {MOVLET_MINIMAL_TRAY}, "ready", runtime);
-    const Started tray = startUntil(*session, {MOVLET_EXECUTABLE}, "reloadShortcuts", runtime);
+    const Started minimal = startMinimal();
+    const Started tray = startMovlet();
     std::this_thread::sleep_for(std::chrono::seconds(1)); // let both settle after start-up
     const std::string minimalStatus = "/proc/" + std::to_string(minimal.pid) + "/status";
     const std::string trayStatus = "/proc/" + std::to_string(tray.pid) + "/status";
