@@ -354,8 +354,13 @@ std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, A
             || (asked.x == state->clientX - d.left && asked.y == state->clientY - d.top);
         const bool sized = !(asked.fields & 0xC)
             || (asked.width == state->clientWidth && asked.height == state->clientHeight);
+        // A request that changed nothing may have been dropped (openbox drops
+        // moves made while it restores a frame): that one is asked again.
+        const X11WindowState& before = awaited->frame;
+        const bool changed = before.clientX != state->clientX || before.clientY != state->clientY
+            || before.clientWidth != state->clientWidth || before.clientHeight != state->clientHeight;
         refusal.reset();
-        if (!placed || !sized) {
+        if (changed && (!placed || !sized)) {
             refusal = Answer{client, asked, *state};
         }
         awaited.reset();
@@ -562,16 +567,19 @@ void X11Accessibility::settleIfPending(xcb_window_t client)
     if (const auto it = pending.find(client); it != pending.end()) {
         const Pending p = it->second;
         pending.erase(it);
-        settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE);
-        // Should the answer still be on its way, the frame read next differs
-        // from the one it brings, so nothing is held against a later request.
-        awaited = Answer{client, p.asked, {}};
+        awaited.reset();
+        // A wait that heard nothing may have ended before the window manager
+        // even began: what is read next tells nothing of its answer.
+        if (settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE)) {
+            awaited = Answer{client, p.asked, p.state};
+        }
     }
 }
 
-void X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,
+bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,
                               XAtom markerProperty)
 {
+    bool heard = false;
     using Clock = X11Connection::Clock;
     // Counted from the write: one long since done costs nothing.
     const auto cap = since + timing.settleCap;
@@ -583,22 +591,24 @@ void X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             if (p->window == client && p->atom == marker && --markers <= 0) {
-                return; // the last marker: everything sent before it is handled
+                return true; // the last marker: everything sent before it is handled
             }
             ours = p->window == client;
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             ours = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->window == client;
         } else if (type == XCB_DESTROY_NOTIFY) {
             if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == client) {
-                return;
+                return false;
             }
         }
         if (ours) {
+            heard = true;
             deadline = std::min(cap, Clock::now() + timing.quietAfterEvents);
         } else if (type != 0) {
             x->defer(std::move(event));
         }
     }
+    return heard;
 }
 
 } // namespace movlet

@@ -77,8 +77,9 @@ private:
     std::uint32_t refusedFields(xcb_window_t client, const Request& request, const X11WindowState& state) const;
     void leaveState(xcb_window_t client, XAtom first, XAtom second);
     // Waits for `markers` changes of `markerProperty` on the client, or for its
-    // events to go quiet, with limits counted from `since`.
-    void settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, XAtom markerProperty);
+    // events to go quiet, with limits counted from `since`. True when the
+    // marker or any event of the client came.
+    bool settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, XAtom markerProperty);
     void settleIfPending(xcb_window_t client);
 
     std::shared_ptr<X11Connection> x;
@@ -110,7 +111,7 @@ private:
         Request asked;
         X11WindowState frame;
     };
-    std::optional<Answer> awaited; // answered, not yet read back
+    std::optional<Answer> awaited; // answered, not yet read back; `frame` is the one before
     std::optional<Answer> refusal;
     struct Known {
         xcb_window_t client = 0;

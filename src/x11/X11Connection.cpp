@@ -157,32 +157,48 @@ XEvent X11Connection::readEvent()
 void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
 {
     const std::uint8_t type = event.response_type & 0x7f;
-    bool changes = false;
+    std::optional<xcb_window_t> window;
+    bool everything = false;
     switch (type) {
     case XCB_MAP_NOTIFY:
+        window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+        break;
     case XCB_UNMAP_NOTIFY:
+        window = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+        break;
     case XCB_DESTROY_NOTIFY:
+        window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        break;
     case XCB_REPARENT_NOTIFY:
-        changes = true;
+        window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
         break;
     case XCB_CONFIGURE_NOTIFY:
-        changes = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == rootWindow;
+        everything = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == rootWindow;
         break;
     case XCB_PROPERTY_NOTIFY: {
-        const xcb_atom_t a = reinterpret_cast<const xcb_property_notify_event_t&>(event).atom;
-        for (const XAtom which : {XAtom::NET_WM_STRUT, XAtom::NET_WM_STRUT_PARTIAL, XAtom::NET_WORKAREA,
-                                  XAtom::NET_CURRENT_DESKTOP, XAtom::NET_CLIENT_LIST, XAtom::NET_WM_WINDOW_TYPE}) {
-            changes = changes || a == atom(which);
+        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const auto is = [&](std::initializer_list<XAtom> which) {
+            return std::any_of(which.begin(), which.end(), [&](XAtom a) { return p.atom == atom(a); });
+        };
+        if (is({XAtom::NET_WM_STRUT, XAtom::NET_WM_STRUT_PARTIAL})) {
+            window = p.window;
         }
+        everything = p.window == rootWindow
+            && is({XAtom::NET_WORKAREA, XAtom::NET_CURRENT_DESKTOP, XAtom::NET_CLIENT_LIST});
         break;
     }
     default:
         // Every RandR event (screen, CRTC, output changes) can move monitors.
-        changes = randrFirstEvent != 0 && type >= randrFirstEvent && type < randrFirstEvent + 2;
+        everything = randrFirstEvent != 0 && type >= randrFirstEvent && type < randrFirstEvent + 2;
         break;
     }
-    if (changes) {
-        ++layoutChanges;
+    // Past a few dozen windows, reading everything again is as cheap.
+    constexpr std::size_t mostWindows = 64;
+    if (everything || (window && layoutChanges.windows.size() >= mostWindows)) {
+        layoutChanges.everything = true;
+        layoutChanges.windows.clear();
+    } else if (window && !layoutChanges.everything) {
+        layoutChanges.windows.push_back(*window);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace movlet {
@@ -87,12 +88,17 @@ public:
     // Deferred events first, then whatever the server sent; never blocks.
     XEvent nextPendingEvent();
     // Moves what the server has already sent into the deferred queue, so that
-    // layoutGeneration() accounts for it; never blocks.
+    // the layout changes account for it; never blocks.
     void takeInPendingEvents();
 
-    // Counts the events read so far that can change displays or their usable
-    // areas (windows mapped or gone, the root resized, struts, work area, RandR).
-    std::uint64_t layoutGeneration() const { return layoutChanges; }
+    // What the events read since the last call say about displays and their
+    // usable areas: the windows that came, went or changed their struts, or
+    // that anything may have changed (the root resized, RandR, root properties).
+    struct LayoutChanges {
+        bool everything = false;
+        std::vector<xcb_window_t> windows;
+    };
+    LayoutChanges takeLayoutChanges() { return std::exchange(layoutChanges, {}); }
     // Changes whenever an event concerning `window` is read, and whenever the
     // window asked about changes: one window is followed at a time.
     std::uint64_t eventStamp(xcb_window_t window);
@@ -127,7 +133,7 @@ private:
     XEvent readEvent();
 
     std::deque<XEvent> deferred;
-    std::uint64_t layoutChanges = 0;
+    LayoutChanges layoutChanges;
     xcb_window_t lastCheckWindow = XCB_WINDOW_NONE;
     xcb_window_t followed = XCB_WINDOW_NONE;
     std::uint64_t followedStamp = 0;

@@ -10,16 +10,22 @@ namespace movlet {
 
 namespace {
 
-struct Monitor {
-    std::intptr_t id;
-    CGRect frame;
-};
-
-std::vector<Monitor> monitors(X11Connection& x)
+// The root's size now: it grows and shrinks with RandR, the connection's set-up keeps the first.
+CGSize rootSize(X11Connection& x)
 {
-    const CGRect root{0, 0, static_cast<CGFloat>(x.screen().width_in_pixels),
-                      static_cast<CGFloat>(x.screen().height_in_pixels)};
-    std::vector<Monitor> result;
+    XReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), x.root()), nullptr));
+    if (!geometry) {
+        return {static_cast<CGFloat>(x.screen().width_in_pixels), static_cast<CGFloat>(x.screen().height_in_pixels)};
+    }
+    return {static_cast<CGFloat>(geometry->width), static_cast<CGFloat>(geometry->height)};
+}
+
+// Each monitor's id and frame (visibleFrame the same).
+std::vector<DisplayInfo> monitors(X11Connection& x, const CGSize& rootSize)
+{
+    const CGRect root{{0, 0}, rootSize};
+    std::vector<DisplayInfo> result;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(x.get(), &xcb_randr_id);
     if (randr && randr->present) {
         XReply<xcb_randr_get_monitors_reply_t> reply(
@@ -40,64 +46,12 @@ std::vector<Monitor> monitors(X11Connection& x)
                 const std::intptr_t id = xcb_randr_monitor_info_outputs_length(m) > 0
                     ? static_cast<std::intptr_t>(xcb_randr_monitor_info_outputs(m)[0])
                     : (std::intptr_t{1} << 32) | static_cast<std::intptr_t>(m->name);
-                result.push_back({id, frame});
+                result.push_back({id, frame, frame});
             }
         }
     }
     if (result.empty()) {
-        result.push_back({static_cast<std::intptr_t>(x.root()), root});
-    }
-    return result;
-}
-
-std::vector<Strut> struts(X11Connection& x)
-{
-    const auto rootWidth = x.screen().width_in_pixels;
-    const auto rootHeight = x.screen().height_in_pixels;
-    // Some taskbars are not in the client list: look at the root's mapped children too.
-    std::vector<xcb_window_t> candidates;
-    for (const std::uint32_t w : x.property32(x.root(), XAtom::NET_CLIENT_LIST)) {
-        candidates.push_back(w);
-    }
-    XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        const int count = xcb_query_tree_children_length(tree.get());
-        std::vector<xcb_get_window_attributes_cookie_t> cookies;
-        for (int i = 0; i < count; ++i) {
-            cookies.push_back(xcb_get_window_attributes(x.get(), children[i]));
-        }
-        for (int i = 0; i < count; ++i) {
-            XReply<xcb_get_window_attributes_reply_t> a(
-                xcb_get_window_attributes_reply(x.get(), cookies[static_cast<std::size_t>(i)], nullptr));
-            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE
-                && std::find(candidates.begin(), candidates.end(), children[i]) == candidates.end()) {
-                candidates.push_back(children[i]);
-            }
-            // So that a strut set later on an unlisted panel shows as a layout change.
-            if (a && (a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
-                const std::uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-                xcb_change_window_attributes(x.get(), children[i], XCB_CW_EVENT_MASK, &mask);
-            }
-        }
-    }
-    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-    cookies.reserve(candidates.size());
-    for (const xcb_window_t w : candidates) {
-        cookies.emplace_back(x.requestProperty(w, x.atom(XAtom::NET_WM_STRUT_PARTIAL), 12),
-                             x.requestProperty(w, x.atom(XAtom::NET_WM_STRUT), 4));
-    }
-    std::vector<Strut> result;
-    for (const auto& [partialCookie, plainCookie] : cookies) {
-        XReply<xcb_get_property_reply_t> partial(xcb_get_property_reply(x.get(), partialCookie, nullptr));
-        XReply<xcb_get_property_reply_t> plain(xcb_get_property_reply(x.get(), plainCookie, nullptr));
-        auto values = X11Connection::values32(partial.get());
-        if (values.size() < 12) {
-            values = X11Connection::values32(plain.get());
-        }
-        if (const auto strut = Strut::fromValues(values, rootWidth, rootHeight)) {
-            result.push_back(*strut);
-        }
+        result.push_back({static_cast<std::intptr_t>(x.root()), root, root});
     }
     return result;
 }
@@ -139,33 +93,35 @@ std::vector<DisplayInfo> X11ScreenProvider::displays() const
         return {};
     }
     x->takeInPendingEvents();
-    const auto now = X11Connection::Clock::now();
-    if (last && last->generation == x->layoutGeneration() && now - last->readAt < maximumAge) {
+    auto changes = x->takeLayoutChanges();
+    if (!last || changes.everything) {
+        last.emplace();
+        last->root = rootSize(*x);
+        last->monitors = monitors(*x, last->root);
+        // Panels drawn by the window manager itself (fluxbox's toolbar) show only
+        // in the work area, which is trustworthy for a single monitor alone.
+        last->workArea = last->monitors.size() == 1 ? workArea(*x) : std::nullopt;
+        last->struts.scan(*x, last->root);
+    } else if (!changes.windows.empty()) {
+        last->struts.update(*x, last->root, std::move(changes.windows));
+    } else {
         return last->displays;
     }
-    last = Reading{readDisplays(), x->layoutGeneration(), now};
-    return last->displays;
-}
-
-std::vector<DisplayInfo> X11ScreenProvider::readDisplays() const
-{
-    const auto list = monitors(*x);
-    const auto reserved = struts(*x);
-    // Panels drawn by the window manager itself (fluxbox's toolbar) show only
-    // in the work area, which is trustworthy for a single monitor alone.
-    const auto area = list.size() == 1 ? workArea(*x) : std::nullopt;
-    std::vector<DisplayInfo> result;
-    for (const Monitor& m : list) {
-        CGRect visible = usableArea(m.frame, reserved, x->screen().width_in_pixels, x->screen().height_in_pixels);
-        if (area) {
-            const CGRect narrowed = visible.intersection(*area);
+    x->flush();
+    const auto reserved = last->struts.struts();
+    last->displays.clear();
+    for (const DisplayInfo& m : last->monitors) {
+        CGRect visible = usableArea(m.frame, reserved, static_cast<std::uint32_t>(last->root.width),
+                                    static_cast<std::uint32_t>(last->root.height));
+        if (last->workArea) {
+            const CGRect narrowed = visible.intersection(*last->workArea);
             if (!narrowed.isNull() && narrowed.width() > 0 && narrowed.height() > 0) {
                 visible = narrowed;
             }
         }
-        result.push_back({m.id, m.frame, visible});
+        last->displays.push_back({m.id, m.frame, visible});
     }
-    return result;
+    return last->displays;
 }
 
 } // namespace movlet

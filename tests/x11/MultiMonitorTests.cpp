@@ -210,19 +210,43 @@ TEST_F(TwoMonitors, PlainStrutCoversWholeEdgesOfTheRootOnly)
     client->destroy(w);
 }
 
-TEST_F(TwoMonitors, AStrutSetOnAMappedPanelIsSeenByTheNextReading)
+TEST_F(TwoMonitors, StrutsThatComeAndGoAreSeenByTheNextReading)
 {
-    // Readings are reused within an action; a change must still show at once.
-    const xcb_window_t w = client->createWindow({0, 870, 1440, 30}, true);
-    client->map(w);
+    // Readings are kept until events name a change; a change must still show at once,
+    // for an unlisted panel (override-redirect) and for one the window manager lists.
+    const std::vector<std::uint32_t> bottom210{0, 0, 0, 210, 0, 0, 0, 0, 0, 0, 0, 1439};
+    for (const bool unlisted : {true, false}) {
+        const xcb_window_t w = client->createWindow({0, 870, 1440, 30}, unlisted);
+        // A listed window comes and goes with the window manager's list.
+        const auto listedAs = [&](bool wanted) {
+            return x->waitUntil([&] {
+                const auto clients = x->clientList();
+                return unlisted || (std::find(clients.begin(), clients.end(), w) != clients.end()) == wanted;
+            });
+        };
+        client->map(w);
+        ASSERT_TRUE(listedAs(true));
+        ASSERT_EQ(displays()[0].visibleFrame, monitorA) << unlisted;
+        client->makeDock(w, bottom210);
+        client->sync();
+        EXPECT_EQ(displays()[0].visibleFrame, (CGRect{0, 0, 1440, 870})) << unlisted;
+        client->destroy(w);
+        client->sync();
+        ASSERT_TRUE(listedAs(false));
+        EXPECT_EQ(displays()[0].visibleFrame, monitorA) << unlisted;
+    }
+    // A panel that comes with its strut already set, and one that is only unmapped.
+    const xcb_window_t panel = client->createWindow({0, 870, 1440, 30}, true);
+    client->makeDock(panel, bottom210);
     client->sync();
     ASSERT_EQ(displays()[0].visibleFrame, monitorA);
-    client->makeDock(w, {0, 0, 0, 210, 0, 0, 0, 0, 0, 0, 0, 1439});
+    client->map(panel);
     client->sync();
     EXPECT_EQ(displays()[0].visibleFrame, (CGRect{0, 0, 1440, 870}));
-    client->destroy(w);
+    client->unmap(panel);
     client->sync();
     EXPECT_EQ(displays()[0].visibleFrame, monitorA);
+    client->destroy(panel);
 }
 
 } // namespace

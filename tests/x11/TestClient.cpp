@@ -52,6 +52,12 @@ void TestClient::map(xcb_window_t window)
     xcb_flush(conn);
 }
 
+void TestClient::unmap(xcb_window_t window)
+{
+    xcb_unmap_window(conn, window);
+    xcb_flush(conn);
+}
+
 void TestClient::destroy(xcb_window_t window)
 {
     xcb_destroy_window(conn, window);

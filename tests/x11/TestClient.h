@@ -30,6 +30,7 @@ public:
     // Unmapped; an override-redirect window is never seen by a window manager.
     xcb_window_t createWindow(const Geometry& geometry, bool overrideRedirect = false);
     void map(xcb_window_t window);
+    void unmap(xcb_window_t window);
     void destroy(xcb_window_t window);
 
     void set32(xcb_window_t window, const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values);
