@@ -19,6 +19,6 @@ int main(int argc, char** argv)
     QSystemTrayIcon tray{QIcon(pixmap)};
     tray.setContextMenu(&menu);
     tray.show();
-    std::fputs("ready\n", stderr);
+    std::fprintf(stderr, "ready, system tray %s\n", QSystemTrayIcon::isSystemTrayAvailable() ? "available" : "missing");
     return QApplication::exec();
 }

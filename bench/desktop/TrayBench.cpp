@@ -1,5 +1,6 @@
 // Measures the running tray application beside a minimal Qt tray program:
 //   movlet_desktop_bench [idle seconds, default 30] [start-up samples each, default 15]
+#include "TrayHost.h"
 #include "XSession.h"
 
 #include <xcb/xcb.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
+using movlet::bench::TrayHost;
 using movlet::test::XSession;
 
 namespace {
@@ -72,14 +75,21 @@ struct Started {
     int standardError = -1; // kept open: a closed pipe would end the program at its next log line
 };
 
-// Starts a program with its standard error on a pipe and waits for the line
-// that says it is up; the time is from fork to that line.
-Started startUntil(const XSession& session, const std::vector<std::string>& argv, const std::string& readyText,
-                   const std::string& runtimeFolder)
+void stop(const Started& program)
+{
+    ::kill(program.pid, SIGTERM);
+    ::waitpid(program.pid, nullptr, 0);
+    ::close(program.standardError);
+}
+
+// Starts a program and waits until it asks the tray to dock its icon, the
+// moment a real tray shows it; the time is from fork to that request.
+std::optional<Started> startDocked(const XSession& session, TrayHost& tray, const std::vector<std::string>& argv,
+                                   const std::string& runtimeFolder)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
-        return {};
+        return std::nullopt;
     }
     const auto begin = Clock::now();
     const pid_t pid = ::fork();
@@ -100,21 +110,14 @@ Started startUntil(const XSession& session, const std::vector<std::string>& argv
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    std::string seen;
-    char buffer[512];
-    ssize_t n = 0;
-    while (seen.find(readyText) == std::string::npos && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        seen.append(buffer, std::size_t(n));
+    Started started{pid, 0, pipeEnds[0]};
+    const auto docked = tray.waitForDock(pid, std::chrono::seconds(10));
+    if (!docked) {
+        stop(started);
+        return std::nullopt;
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    return {pid, ms, pipeEnds[0]};
-}
-
-void stop(const Started& program)
-{
-    ::kill(program.pid, SIGTERM);
-    ::waitpid(program.pid, nullptr, 0);
-    ::close(program.standardError);
+    started.milliseconds = std::chrono::duration<double, std::milli>(*docked - begin).count();
+    return started;
 }
 
 void press(xcb_connection_t* c, const std::vector<xcb_keycode_t>& keys)
@@ -155,11 +158,26 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
 
+    auto tray = TrayHost::start(session->display(), &error);
+    if (!tray) {
+        std::fprintf(stderr, "no system tray: %s\n", error.c_str());
+        return 1;
+    }
+    // Qt docks only where it finds a tray; a program that never asks has none (or uses another protocol).
+    const auto startDockedOrExit = [&](const char* program) {
+        auto started = startDocked(*session, *tray, {program}, runtime);
+        if (!started) {
+            std::fprintf(stderr, "%s asked no system tray to dock its icon\n", program);
+            std::exit(1);
+        }
+        return *started;
+    };
+    const auto startMinimal = [&] { return startDockedOrExit(MOVLET_MINIMAL_TRAY); };
+    const auto startMovlet = [&] { return startDockedOrExit(MOVLET_EXECUTABLE); };
+
     // Interleaved, each going first in turn, after one unmeasured pair that warms the caches.
     const int samples = std::max(argc > 2 ? std::atoi(argv[2]) : 15, 1);
     std::vector<double> minimalStart, movletStart;
-    const auto startMinimal = [&] { return startUntil(*session, {MOVLET_MINIMAL_TRAY}, "ready", runtime); };
-    const auto startMovlet = [&] { return startUntil(*session, {MOVLET_EXECUTABLE}, "reloadShortcuts", runtime); };
     for (int run = -1; run < samples; ++run) {
         for (const bool isMinimal : {run % 2 == 0, run % 2 != 0}) {
             const Started started = isMinimal ? startMinimal() : startMovlet();
@@ -169,24 +187,24 @@ int main(int argc, char** argv)
             stop(started);
         }
     }
-    std::printf("start-up to tray icon shown, median (quartiles) of %d: minimal %s, movlet %s (%.2fx)\n", samples,
+    std::printf("start-up to tray icon docked, median (quartiles) of %d: minimal %s, movlet %s (%.2fx)\n", samples,
                 spread(minimalStart).c_str(), spread(movletStart).c_str(), median(movletStart) / median(minimalStart));
 
     const Started minimal = startMinimal();
-    const Started tray = startMovlet();
+    const Started movlet = startMovlet();
     std::this_thread::sleep_for(std::chrono::seconds(1)); // let both settle after start-up
     const std::string minimalStatus = "/proc/" + std::to_string(minimal.pid) + "/status";
-    const std::string trayStatus = "/proc/" + std::to_string(tray.pid) + "/status";
+    const std::string trayStatus = "/proc/" + std::to_string(movlet.pid) + "/status";
     const long minimalRss = statusField(minimalStatus, "VmRSS");
     const long trayRss = statusField(trayStatus, "VmRSS");
     std::printf("resident memory after start-up: minimal %.1f MB, movlet %.1f MB (%.2fx)\n", minimalRss / 1024.0,
                 trayRss / 1024.0, double(trayRss) / double(minimalRss));
 
     const long minimalBefore = wakeups(minimal.pid);
-    const long trayBefore = wakeups(tray.pid);
+    const long trayBefore = wakeups(movlet.pid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     std::printf("wakeups while idle for %d s (voluntary context switches, all threads): minimal %ld, movlet %ld\n",
-                idleSeconds, wakeups(minimal.pid) - minimalBefore, wakeups(tray.pid) - trayBefore);
+                idleSeconds, wakeups(minimal.pid) - minimalBefore, wakeups(movlet.pid) - trayBefore);
     stop(minimal);
 
     // Hotkey press to window placed: Control Alt Super + Left / Right, alternating.
@@ -207,6 +225,6 @@ int main(int argc, char** argv)
     }
     std::printf("hotkey press to window placed through the tray application, median of %zu: %.2f ms\n",
                 latencies.size(), median(latencies));
-    stop(tray);
+    stop(movlet);
     return 0;
 }
