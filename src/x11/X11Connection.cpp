@@ -81,6 +81,10 @@ std::shared_ptr<X11Connection> X11Connection::open(const char* displayName, std:
         XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection->conn, cookies[i], nullptr));
         connection->atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
+    // A new connection has selected nothing yet. Root properties tell, among
+    // others, when another window manager takes over.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection->conn, connection->rootWindow, XCB_CW_EVENT_MASK, &mask);
     return connection;
 }
 
@@ -150,6 +154,7 @@ XEvent X11Connection::readEvent()
     if (event) {
         noteLayoutChange(*event);
         noteFollowedWindow(*event);
+        noteWindowManagerChange(*event);
     }
     return event;
 }
@@ -199,6 +204,17 @@ void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
         layoutChanges.windows.clear();
     } else if (window && !layoutChanges.everything) {
         layoutChanges.windows.push_back(*window);
+    }
+}
+
+void X11Connection::noteWindowManagerChange(const xcb_generic_event_t& event)
+{
+    const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_DESTROY_NOTIFY) {
+        checkKnown = checkKnown && reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window != checkWindow;
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        checkKnown = checkKnown && !(p.window == rootWindow && p.atom == atom(XAtom::NET_SUPPORTING_WM_CHECK));
     }
 }
 
@@ -287,28 +303,27 @@ std::string X11Connection::propertyText(xcb_window_t window, xcb_atom_t property
 
 std::optional<xcb_window_t> X11Connection::windowManagerCheck()
 {
-    // The check window found last time is asked about in the same round trip.
-    const xcb_atom_t property = atom(XAtom::NET_SUPPORTING_WM_CHECK);
-    const auto fromRoot = requestProperty(rootWindow, property, 1);
-    const xcb_window_t last = lastCheckWindow;
-    std::optional<xcb_get_property_cookie_t> fromLast;
-    if (last != XCB_WINDOW_NONE) {
-        fromLast = requestProperty(last, property, 1);
+    takeInPendingEvents();
+    if (checkKnown) {
+        return checkWindow == XCB_WINDOW_NONE ? std::nullopt : std::optional<xcb_window_t>(checkWindow);
     }
-    XReply<xcb_get_property_reply_t> rootReply(xcb_get_property_reply(conn, fromRoot, nullptr));
-    XReply<xcb_get_property_reply_t> lastReply(fromLast ? xcb_get_property_reply(conn, *fromLast, nullptr) : nullptr);
-    lastCheckWindow = XCB_WINDOW_NONE;
-    const auto check = values32(rootReply.get());
+    checkKnown = true;
+    checkWindow = XCB_WINDOW_NONE;
+    const auto check = property32(rootWindow, XAtom::NET_SUPPORTING_WM_CHECK);
     if (check.empty() || check[0] == 0) {
         return std::nullopt;
     }
+    // Told when the manager's window goes; selected before the window is asked
+    // about, so it cannot go unnoticed in between.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn, check[0], XCB_CW_EVENT_MASK, &mask);
     // A stale property outlives a crashed manager; the check window names itself while it runs.
-    const auto self = check[0] == last ? values32(lastReply.get()) : property32(check[0], XAtom::NET_SUPPORTING_WM_CHECK);
+    const auto self = property32(check[0], XAtom::NET_SUPPORTING_WM_CHECK);
     if (self.empty() || self[0] != check[0]) {
         return std::nullopt;
     }
-    lastCheckWindow = check[0];
-    return check[0];
+    checkWindow = check[0];
+    return checkWindow;
 }
 
 void X11Connection::sendRootMessage(xcb_window_t window, XAtom type, const std::array<std::uint32_t, 5>& data)

@@ -114,7 +114,8 @@ public:
     std::vector<std::uint32_t> property32(xcb_window_t window, XAtom property);
     std::string propertyText(xcb_window_t window, xcb_atom_t property);
 
-    // The window manager's check window when one runs.
+    // The window manager's check window when one runs; asked again only
+    // after an event says the manager may have changed.
     std::optional<xcb_window_t> windowManagerCheck();
 
     void sendRootMessage(xcb_window_t window, XAtom type, const std::array<std::uint32_t, 5>& data);
@@ -130,11 +131,13 @@ private:
     std::array<xcb_atom_t, static_cast<std::size_t>(XAtom::count)> atoms{};
     void noteLayoutChange(const xcb_generic_event_t& event);
     void noteFollowedWindow(const xcb_generic_event_t& event);
+    void noteWindowManagerChange(const xcb_generic_event_t& event);
     XEvent readEvent();
 
     std::deque<XEvent> deferred;
     LayoutChanges layoutChanges;
-    xcb_window_t lastCheckWindow = XCB_WINDOW_NONE;
+    bool checkKnown = false;
+    xcb_window_t checkWindow = XCB_WINDOW_NONE;
     xcb_window_t followed = XCB_WINDOW_NONE;
     std::uint64_t followedStamp = 0;
     std::uint8_t randrFirstEvent = 0;
