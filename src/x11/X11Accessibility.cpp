@@ -181,6 +181,13 @@ std::vector<RunningApplication> X11Accessibility::runningApplications()
 
 std::optional<X11Accessibility::ClientInfo> X11Accessibility::activeClient()
 {
+    x->takeInPendingEvents();
+    if (activeCache && activeCache->rootChanges == x->rootPropertyChanges()
+        && activeCache->eventStamp == x->eventStamp(activeCache->client.window)) {
+        return activeCache->client;
+    }
+    activeCache.reset();
+    const std::uint64_t rootChanges = x->rootPropertyChanges();
     const auto activeCookie = x->requestProperty(x->root(), x->atom(XAtom::NET_ACTIVE_WINDOW), 1);
     const auto listCookie = x->requestProperty(x->root(), x->atom(XAtom::NET_CLIENT_LIST), 1024);
     XReply<xcb_get_property_reply_t> activeReply(xcb_get_property_reply(x->get(), activeCookie, nullptr));
@@ -198,6 +205,7 @@ std::optional<X11Accessibility::ClientInfo> X11Accessibility::activeClient()
     if (info.empty() || info[0].dockOrDesktop) {
         return std::nullopt;
     }
+    activeCache = Active{info[0], rootChanges, x->eventStamp(info[0].window)};
     return info[0];
 }
 

@@ -120,6 +120,13 @@ private:
         X11Connection::Clock::time_point readAt;
     };
     std::optional<Known> known;
+    // The active client, read once for as long as no root property and nothing of the window changes.
+    struct Active {
+        ClientInfo client;
+        std::uint64_t rootChanges = 0;
+        std::uint64_t eventStamp = 0;
+    };
+    std::optional<Active> activeCache;
 };
 
 } // namespace movlet

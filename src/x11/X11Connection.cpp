@@ -154,7 +154,7 @@ XEvent X11Connection::readEvent()
     if (event) {
         noteLayoutChange(*event);
         noteFollowedWindow(*event);
-        noteWindowManagerChange(*event);
+        noteRootChange(*event);
     }
     return event;
 }
@@ -207,14 +207,17 @@ void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
     }
 }
 
-void X11Connection::noteWindowManagerChange(const xcb_generic_event_t& event)
+void X11Connection::noteRootChange(const xcb_generic_event_t& event)
 {
     const std::uint8_t type = event.response_type & 0x7f;
     if (type == XCB_DESTROY_NOTIFY) {
         checkKnown = checkKnown && reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window != checkWindow;
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        checkKnown = checkKnown && !(p.window == rootWindow && p.atom == atom(XAtom::NET_SUPPORTING_WM_CHECK));
+        if (p.window == rootWindow) {
+            ++rootChanges;
+            checkKnown = checkKnown && p.atom != atom(XAtom::NET_SUPPORTING_WM_CHECK);
+        }
     }
 }
 

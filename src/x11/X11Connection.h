@@ -102,6 +102,8 @@ public:
     // Changes whenever an event concerning `window` is read, and whenever the
     // window asked about changes: one window is followed at a time.
     std::uint64_t eventStamp(xcb_window_t window);
+    // Counts the property changes on the root window read so far.
+    std::uint64_t rootPropertyChanges() const { return rootChanges; }
     // RandR's first event number, once someone selected RandR events.
     void setRandrFirstEvent(std::uint8_t first) { randrFirstEvent = first; }
 
@@ -131,11 +133,12 @@ private:
     std::array<xcb_atom_t, static_cast<std::size_t>(XAtom::count)> atoms{};
     void noteLayoutChange(const xcb_generic_event_t& event);
     void noteFollowedWindow(const xcb_generic_event_t& event);
-    void noteWindowManagerChange(const xcb_generic_event_t& event);
+    void noteRootChange(const xcb_generic_event_t& event);
     XEvent readEvent();
 
     std::deque<XEvent> deferred;
     LayoutChanges layoutChanges;
+    std::uint64_t rootChanges = 0;
     bool checkKnown = false;
     xcb_window_t checkWindow = XCB_WINDOW_NONE;
     xcb_window_t followed = XCB_WINDOW_NONE;

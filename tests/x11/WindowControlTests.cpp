@@ -264,6 +264,35 @@ TEST_P(WindowControl, ActiveWindowNamingNoWindowMeansNoFocusedWindow)
     }
 }
 
+TEST_P(WindowControl, ActionsFollowTheFocusFromWindowToWindow)
+{
+    const auto focusedClient = [&] {
+        const auto handle = drivers.windows->focusedWindow();
+        const auto* ax = dynamic_cast<const AccessibilityWindowProvider::AXHandle*>(handle.get());
+        return ax ? static_cast<xcb_window_t>(ax->element.window) : xcb_window_t{XCB_WINDOW_NONE};
+    };
+    ASSERT_EQ(focusedClient(), xterm.window);
+    auto second = x->spawnXterm({"-geometry", "40x10+600+400"});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(focusedClient(), second->window);
+    EXPECT_EQ(drivers.controller->perform(WindowAction::right).kind, ActionOutcome::Kind::applied);
+
+    // A pager's activation request hands the focus back.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xterm.window;
+    message.type = x->atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    xcb_send_event(x->connection(), 0, x->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x->connection());
+    ASSERT_TRUE(x->waitUntil([&] { return x->activeWindow() == xterm.window; }));
+    EXPECT_EQ(focusedClient(), xterm.window);
+    x->stopProcess(second->pid);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowControl, ::testing::Values("openbox", "icewm"),
                          [](const auto& info) { return info.param; });
 
