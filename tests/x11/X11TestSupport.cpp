@@ -5,11 +5,11 @@
 
 namespace movlet::test {
 
-Drivers Drivers::connect(const XSession& session, const Preferences& preferences)
+Drivers Drivers::connect(const XSession& session, const Preferences& preferences, X11Accessibility::Timing timing)
 {
     Drivers d;
     d.connection = X11Connection::open(session.display().c_str(), nullptr);
-    d.accessibility = std::make_shared<X11Accessibility>(d.connection, std::map<std::string, std::string>{});
+    d.accessibility = std::make_shared<X11Accessibility>(d.connection, std::map<std::string, std::string>{}, timing);
     d.screens = std::make_shared<X11ScreenProvider>(d.connection);
     d.windows = std::make_shared<AccessibilityWindowProvider>(d.accessibility, d.screens, "/test/movlet");
     d.controller = std::make_unique<WindowController>(d.windows, d.screens, FrameCalculator(true),

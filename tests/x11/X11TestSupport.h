@@ -21,7 +21,8 @@ struct Drivers {
     std::unique_ptr<WindowController> controller;
 
     // The controller asks for `preferences` on every action.
-    static Drivers connect(const XSession& session, const Preferences& preferences = {});
+    static Drivers connect(const XSession& session, const Preferences& preferences = {},
+                           X11Accessibility::Timing timing = {});
 };
 
 // Runs `program arguments...` with the session's DISPLAY and a private
