@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AppIconArt.h"
 #include "FeedUpdater.h"
 #include "FieldSubscription.h"
 #include "HotKeyEventPump.h"
@@ -17,6 +18,7 @@
 #include "WindowControlProblem.h"
 #include "log/Log.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QMenu>
@@ -188,6 +190,10 @@ void AppDelegate::applyActivationPolicy()
 void AppDelegate::showPreferences()
 {
     if (!preferences) {
+        // Not at launch: each window made before would carry the drawn sizes, the tray icon's window too.
+        if (QApplication::windowIcon().isNull()) {
+            QApplication::setWindowIcon(AppIconArt::icon());
+        }
         preferences = new PreferencesWindowController(appEnvironment, this);
         const QPointer<AppDelegate> self(this);
         connect(preferences, &PreferencesWindowController::windowVisibilityChanged, this, [self](bool visible) {

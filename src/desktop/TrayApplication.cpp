@@ -1,7 +1,6 @@
 #include "TrayApplication.h"
 
 #include "AppDelegate.h"
-#include "AppIconArt.h"
 #include "TerminationSignals.h"
 #include "app/AppInfo.h"
 #include "app/ProcessEnvironment.h"
@@ -20,7 +19,6 @@ int runTrayApplication(int argc, char** argv, PlatformDrivers drivers)
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::applicationName));
     QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::shortVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(AppInfo::applicationID));
-    QApplication::setWindowIcon(AppIconArt::icon());
     // Closing the settings window must not end a tray application.
     QApplication::setQuitOnLastWindowClosed(false);
 

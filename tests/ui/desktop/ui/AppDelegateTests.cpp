@@ -106,6 +106,7 @@ TEST(AppDelegate, SettingsWindowIsRegularWhileOpenAndReusedOnReopen)
     EXPECT_TRUE(controller->isWindowVisible());
     EXPECT_EQ(delegate->activationPolicy(), Policy::regular);
     EXPECT_FALSE(controller->window()->actions().isEmpty()) << "main menu shortcuts not installed";
+    EXPECT_FALSE(controller->window()->windowIcon().availableSizes().isEmpty()) << "the window has no icon";
 
     controller->window()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->activationPolicy() == Policy::accessory; },
