@@ -3,12 +3,13 @@
 #include "InstanceProtocol.h"
 #include "log/Log.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace movlet {
@@ -16,62 +17,119 @@ namespace movlet {
 namespace {
 
 constexpr int requestDeadlineMilliseconds = 3000;
+constexpr int backlog = 8;
 
-bool isSameUser(const QLocalSocket& socket)
+bool isSameUser(int fd)
 {
     ucred peer{};
     socklen_t length = sizeof peer;
-    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           length == sizeof peer && peer.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer &&
+           peer.uid == ::getuid();
 }
+
+// One accepted client: reads its line, answers it, hangs up.
+class Peer final : public QObject {
+public:
+    Peer(int fd, const InstanceServer::Handler& handler, QObject* parent)
+        : QObject(parent), socket(fd), handler(handler), readable(fd, QSocketNotifier::Read, this)
+    {
+        connect(&readable, &QSocketNotifier::activated, this, &Peer::read);
+        // A client that never finishes its line does not keep the connection.
+        QTimer::singleShot(requestDeadlineMilliseconds, this, &Peer::hangUp);
+    }
+
+private:
+    void read()
+    {
+        char chunk[256];
+        const ssize_t n = ::recv(socket.get(), chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
+        if (n <= 0) {
+            hangUp();
+            return;
+        }
+        line.append(chunk, std::size_t(n));
+        const std::size_t end = line.find('\n');
+        const auto limit = std::size_t(InstanceProtocol::maximumLineLength);
+        if (end == std::string::npos) {
+            if (line.size() > limit) {
+                hangUp();
+            }
+            return;
+        }
+        if (end > limit) {
+            hangUp();
+            return;
+        }
+        readable.setEnabled(false);
+        const std::string reply = handler(std::string_view(line).substr(0, end)) + "\n";
+        // A short line into an empty socket buffer: one send takes it; a vanished client is no error.
+        [[maybe_unused]] const ssize_t sent = ::send(socket.get(), reply.data(), reply.size(), MSG_NOSIGNAL);
+        hangUp();
+    }
+
+    void hangUp()
+    {
+        readable.setEnabled(false);
+        deleteLater();
+    }
+
+    InstanceSocket::Descriptor socket;
+    const InstanceServer::Handler& handler;
+    QSocketNotifier readable;
+    std::string line;
+};
 
 } // namespace
 
-InstanceServer::InstanceServer(Handler handler, QObject* parent)
-    : QObject(parent), handler(std::move(handler)), server(new QLocalServer(this))
-{
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, &InstanceServer::accept);
-}
+InstanceServer::InstanceServer(Handler handler, QObject* parent) : QObject(parent), handler(std::move(handler)) {}
 
-InstanceServer::~InstanceServer() { server->close(); }
+InstanceServer::~InstanceServer()
+{
+    if (listening.get() >= 0) {
+        ::unlink(socketPath.c_str());
+    }
+}
 
 bool InstanceServer::listen(const std::string& folder)
 {
-    const QString path = QString::fromStdString(folder + "/" + std::string(InstanceProtocol::socketName));
-    QLocalServer::removeServer(path);
-    return server->listen(path);
+    const auto address = InstanceSocket::address(folder);
+    if (!address) {
+        return false;
+    }
+    InstanceSocket::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    ::unlink(address->sun_path);
+    if (fd.get() < 0 || ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        return false;
+    }
+    // The folder is ours alone already; the socket says so too.
+    if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), backlog) != 0) {
+        ::unlink(address->sun_path);
+        return false;
+    }
+    socketPath = address->sun_path;
+    listening = std::move(fd);
+    notifier = new QSocketNotifier(listening.get(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &InstanceServer::accept);
+    return true;
 }
 
 void InstanceServer::accept()
 {
-    while (QLocalSocket* socket = server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!isSameUser(*socket)) {
+    while (true) {
+        const int client = ::accept4(listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) {
+            return; // drained, or a client that gave up while queued
+        }
+        if (!isSameUser(client)) {
             Log::hotkeys().notice("refused a hand-off from another user");
-            socket->abort();
+            ::close(client);
             continue;
         }
-        // A client that never finishes its line does not keep the connection.
-        QTimer::singleShot(requestDeadlineMilliseconds, socket, &QLocalSocket::abort);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
-        serve(socket);
+        new Peer(client, handler, this);
     }
-}
-
-void InstanceServer::serve(QLocalSocket* socket)
-{
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > InstanceProtocol::maximumLineLength) {
-            socket->abort();
-        }
-        return;
-    }
-    const QByteArray line = socket->readLine(InstanceProtocol::maximumLineLength + 1).chopped(1);
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const std::string reply = handler(std::string_view(line.constData(), std::size_t(line.size()))) + "\n";
-    socket->write(reply.data(), qint64(reply.size()));
-    socket->disconnectFromServer();
 }
 
 } // namespace movlet

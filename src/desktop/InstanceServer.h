@@ -1,13 +1,14 @@
 #pragma once
 
+#include "InstanceSocket.h"
+
 #include <QObject>
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace movlet {
 
@@ -26,10 +27,11 @@ public:
 
 private:
     void accept();
-    void serve(QLocalSocket* socket);
 
     Handler handler;
-    QLocalServer* server;
+    InstanceSocket::Descriptor listening;
+    std::string socketPath;
+    QSocketNotifier* notifier = nullptr;
 };
 
 } // namespace movlet

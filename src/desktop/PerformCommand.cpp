@@ -4,8 +4,6 @@
 #include "InstanceProtocol.h"
 #include "RuntimeFolder.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 
 namespace movlet {
@@ -39,10 +37,6 @@ int performInRunningInstance(const std::string& actionName, const EnvironmentVar
         std::fprintf(stderr, "movlet: %s\n", problem.c_str());
         return 1;
     }
-    int argc = 1;
-    char name[] = "movlet";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication application(argc, argv);
     const auto reply = InstanceClient::ask(*folder, std::string(InstanceProtocol::performRequest) + actionName,
                                            replyTimeoutMilliseconds);
     if (!reply) {
