@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace movlet;
 
 namespace {
@@ -97,6 +99,45 @@ TEST_F(CenterFixture, DestructionUnregistersThenRemovesTheHandler)
     EXPECT_TRUE(service->registrations().empty());
     EXPECT_EQ(service->installedHandlerCount(), 0u);
     EXPECT_EQ(service->deliver(HotKeyEvent{HotKeyID{HotKeyCenter::signature, 1}}), HotKeyStatus::eventNotHandledErr);
+}
+
+// Answers each batch in one go, refusing the combos it is told to, as a server-backed service would.
+struct BatchService final : HotKeyService {
+    std::vector<std::size_t> batchSizes;
+    std::vector<KeyCombo> refused;
+
+    HotKeyHandlerRef installEventHandler(HotKeyEventCallback, void*) override { return 1; }
+    void removeEventHandler(HotKeyHandlerRef) override {}
+    HotKeyRegistration registerHotKey(const KeyCombo&, HotKeyID) override
+    {
+        ADD_FAILURE() << "registered one by one";
+        return {HotKeyStatus::eventHotKeyInvalidErr, 0};
+    }
+    void unregisterHotKey(HotKeyRef) override {}
+    std::vector<HotKeyRegistration> registerHotKeys(const std::vector<HotKeyRequest>& requests) override
+    {
+        batchSizes.push_back(requests.size());
+        std::vector<HotKeyRegistration> results;
+        for (const HotKeyRequest& request : requests) {
+            const bool no = std::find(refused.begin(), refused.end(), request.combo) != refused.end();
+            results.push_back({no ? HotKeyStatus::eventHotKeyExistsErr : HotKeyStatus::noErr, no ? 0 : request.id.id});
+        }
+        return results;
+    }
+};
+
+TEST(HotKeyCenterBatch, TheWholeTableGoesToTheServiceAtOnceWithTheSameOutcome)
+{
+    const auto service = std::make_shared<BatchService>();
+    service->refused = {{123, 0x1800}};
+    HotKeyCenter center(service);
+    ShortcutTable table = DefaultShortcuts::bindings();
+    table[WindowAction::center] = {8, 0}; // no modifiers: not asked for, no identifier spent
+    EXPECT_EQ(center.registerShortcuts(table, true), std::vector<WindowAction>{WindowAction::previousMonitor});
+    EXPECT_EQ(service->batchSizes, std::vector<std::size_t>{16});
+    EXPECT_EQ(center.action(1), WindowAction::left);
+    EXPECT_FALSE(center.action(9)) << "the refused combo's identifier resolves to nothing";
+    EXPECT_EQ(center.action(16), WindowAction::snapBack);
 }
 
 } // namespace

@@ -23,18 +23,24 @@ std::vector<WindowAction> HotKeyCenter::registerShortcuts(const ShortcutTable& s
         return failures;
     }
     installEventHandlerIfNeeded();
+    std::vector<WindowAction> actions;
+    std::vector<HotKeyRequest> requests;
     for (const auto& [action, combo] : shortcuts) {
         if (!combo.hasModifiers()) {
             continue;
         }
         // Spent before the attempt, so a refused combo also uses up its id.
-        const std::uint32_t id = nextID++;
-        const HotKeyRegistration result = hotKeyService->registerHotKey(combo, {signature, id});
-        if (result.status == HotKeyStatus::noErr && result.ref != 0) {
-            hotKeyRefs[id] = result.ref;
-            idToAction[id] = action;
+        actions.push_back(action);
+        requests.push_back({combo, {signature, nextID++}});
+    }
+    const std::vector<HotKeyRegistration> results = hotKeyService->registerHotKeys(requests);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const std::uint32_t id = requests[i].id.id;
+        if (i < results.size() && results[i].status == HotKeyStatus::noErr && results[i].ref != 0) {
+            hotKeyRefs[id] = results[i].ref;
+            idToAction[id] = actions[i];
         } else {
-            failures.push_back(action);
+            failures.push_back(actions[i]);
         }
     }
     return failures;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace movlet {
 
@@ -37,6 +38,11 @@ struct HotKeyRegistration {
     HotKeyRef ref = 0;
 };
 
+struct HotKeyRequest {
+    KeyCombo combo;
+    HotKeyID id;
+};
+
 // A system-wide hotkey service: combos in virtual key codes and Carbon masks,
 // presses delivered to the installed callback on the main thread.
 class HotKeyService {
@@ -47,6 +53,18 @@ public:
     virtual void removeEventHandler(HotKeyHandlerRef handler) = 0;
     virtual HotKeyRegistration registerHotKey(const KeyCombo& combo, HotKeyID id) = 0;
     virtual void unregisterHotKey(HotKeyRef ref) = 0;
+
+    // Registers in order, each with the result a call of its own would give;
+    // a service that talks to a server can ask for all in one exchange.
+    virtual std::vector<HotKeyRegistration> registerHotKeys(const std::vector<HotKeyRequest>& requests)
+    {
+        std::vector<HotKeyRegistration> results;
+        results.reserve(requests.size());
+        for (const HotKeyRequest& request : requests) {
+            results.push_back(registerHotKey(request.combo, request.id));
+        }
+        return results;
+    }
 
     // Reads the pressed hotkey's identifier out of an event.
     static std::int32_t eventHotKeyID(const HotKeyEvent& event, HotKeyID& out)
