@@ -2,6 +2,7 @@
 
 #include "XkbHeader.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace movlet {
@@ -10,25 +11,29 @@ X11HotKeyService::X11HotKeyService(std::shared_ptr<X11Connection> connection) : 
 {
     xcb_connection_t* c = x->get();
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-    if (xkb && xkb->present) {
-        // Held keys then repeat as presses without releases in between. Sent along with
-        // the version request, for one round trip; refused (the error dropped here) when
-        // the server does not take our XKB version.
+    const bool xkbPresent = xkb && xkb->present;
+    xcb_xkb_use_extension_cookie_t useCookie{};
+    if (xkbPresent) {
+        // Held keys then repeat as presses without releases in between; and an XKB client gets
+        // the keyboard notifications instead of core MappingNotify. Sent with the version request
+        // and answered with the key map's round trip; refused (the errors dropped here) when the
+        // server does not take our XKB version.
         const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-        const auto useCookie = xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
+        const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        useCookie = xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
         const auto flagsCookie = xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0);
-        XReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(c, useCookie, nullptr));
-        xcb_generic_error_t* refused = nullptr;
-        free(xcb_xkb_per_client_flags_reply(c, flagsCookie, &refused));
-        free(refused);
-        if (use && use->supported) {
-            xkbFirstEvent = xkb->first_event;
-            // An XKB client gets these instead of core MappingNotify.
-            const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-            xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, nullptr);
-        }
+        const auto selectCookie =
+            xcb_xkb_select_events_checked(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, nullptr);
+        xcb_discard_reply(c, flagsCookie.sequence);
+        xcb_discard_reply(c, selectCookie.sequence);
     }
     keyMap = X11KeyMap::read(*x);
+    if (xkbPresent) {
+        XReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(c, useCookie, nullptr));
+        if (use && use->supported) {
+            xkbFirstEvent = xkb->first_event;
+        }
+    }
 }
 
 X11HotKeyService::~X11HotKeyService()
@@ -48,32 +53,41 @@ HotKeyHandlerRef X11HotKeyService::installEventHandler(HotKeyEventCallback callb
 
 void X11HotKeyService::removeEventHandler(HotKeyHandlerRef handler) { handlers.erase(handler); }
 
-bool X11HotKeyService::grab(const X11KeyMap::Grab& g)
+std::vector<bool> X11HotKeyService::grabAll(const std::vector<X11KeyMap::Grab>& grabs)
 {
     xcb_connection_t* c = x->get();
-    std::vector<std::pair<std::uint16_t, xcb_void_cookie_t>> cookies;
-    for (const std::uint16_t locks : keyMap.lockCombinations()) {
-        const auto mods = static_cast<std::uint16_t>(g.modifiers | locks);
-        cookies.emplace_back(mods, xcb_grab_key_checked(c, 1, x->root(), mods, g.keycode, XCB_GRAB_MODE_ASYNC,
-                                                        XCB_GRAB_MODE_ASYNC));
-    }
-    bool all = true;
-    std::vector<std::uint16_t> granted;
-    for (const auto& [mods, cookie] : cookies) {
-        if (XReply<xcb_generic_error_t> error{xcb_request_check(c, cookie)}) {
-            all = false;
-        } else {
-            granted.push_back(mods);
+    const std::vector<std::uint16_t> lockCombinations = keyMap.lockCombinations();
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const X11KeyMap::Grab& g : grabs) {
+        for (const std::uint16_t locks : lockCombinations) {
+            cookies.push_back(xcb_grab_key_checked(c, 1, x->root(), static_cast<std::uint16_t>(g.modifiers | locks),
+                                                   g.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
-    if (!all) {
-        // Another client holds some variant: undo ours so the combo is cleanly refused.
-        for (const std::uint16_t mods : granted) {
-            xcb_ungrab_key(c, g.keycode, x->root(), mods);
+    std::vector<bool> whole(grabs.size(), true);
+    std::vector<bool> granted(cookies.size(), true);
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        if (XReply<xcb_generic_error_t> error{xcb_request_check(c, cookies[i])}) {
+            granted[i] = false;
+            whole[i / lockCombinations.size()] = false;
         }
-        x->flush();
     }
-    return all;
+    // Another client holds some variant of a grab: undo ours of it so its combo is cleanly refused.
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        const X11KeyMap::Grab& g = grabs[i / lockCombinations.size()];
+        if (granted[i] && !whole[i / lockCombinations.size()]) {
+            xcb_ungrab_key(c, g.keycode, x->root(),
+                           static_cast<std::uint16_t>(g.modifiers | lockCombinations[i % lockCombinations.size()]));
+        }
+    }
+    x->flush();
+    return whole;
+}
+
+bool X11HotKeyService::isRegistered(const X11KeyMap::Grab& g) const
+{
+    return std::any_of(registrations.begin(), registrations.end(),
+                       [&](const auto& entry) { return entry.second.grab == g; });
 }
 
 void X11HotKeyService::ungrab(const X11KeyMap::Grab& g)
@@ -85,24 +99,42 @@ void X11HotKeyService::ungrab(const X11KeyMap::Grab& g)
 
 HotKeyRegistration X11HotKeyService::registerHotKey(const KeyCombo& combo, HotKeyID id)
 {
+    return registerHotKeys({{combo, id}}).front();
+}
+
+std::vector<HotKeyRegistration> X11HotKeyService::registerHotKeys(const std::vector<HotKeyRequest>& requests)
+{
+    std::vector<HotKeyRegistration> results(requests.size(), {HotKeyStatus::eventHotKeyInvalidErr, 0});
     if (!x->alive()) {
-        return {HotKeyStatus::eventHotKeyInvalidErr, 0};
+        return results;
     }
-    const auto g = keyMap.grabFor(combo);
-    if (!g) {
-        return {HotKeyStatus::eventHotKeyInvalidErr, 0};
-    }
-    for (const auto& [ref, registration] : registrations) {
-        if (registration.grab == *g) {
-            return {HotKeyStatus::eventHotKeyExistsErr, 0};
+    std::vector<std::size_t> asked;
+    std::vector<X11KeyMap::Grab> grabs;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const auto g = keyMap.grabFor(requests[i].combo);
+        if (!g) {
+            continue;
         }
+        // Taken already, or by an earlier request of this call.
+        if (isRegistered(*g) || std::find(grabs.begin(), grabs.end(), *g) != grabs.end()) {
+            results[i] = {HotKeyStatus::eventHotKeyExistsErr, 0};
+            continue;
+        }
+        asked.push_back(i);
+        grabs.push_back(*g);
     }
-    if (!grab(*g)) {
-        return {HotKeyStatus::eventHotKeyExistsErr, 0};
+    const std::vector<bool> granted = grabAll(grabs);
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        const HotKeyRequest& request = requests[asked[k]];
+        if (!granted[k]) {
+            results[asked[k]] = {HotKeyStatus::eventHotKeyExistsErr, 0};
+            continue;
+        }
+        const HotKeyRef ref = nextRef++;
+        registrations[ref] = {request.combo, request.id, grabs[k]};
+        results[asked[k]] = {HotKeyStatus::noErr, ref};
     }
-    const HotKeyRef ref = nextRef++;
-    registrations[ref] = {combo, id, *g};
-    return {HotKeyStatus::noErr, ref};
+    return results;
 }
 
 void X11HotKeyService::unregisterHotKey(HotKeyRef ref)
@@ -151,12 +183,14 @@ void X11HotKeyService::keyboardChanged()
         ungrab(registration.grab);
     }
     keyMap = std::move(fresh);
+    std::vector<X11KeyMap::Grab> grabs;
     for (auto& [ref, registration] : registrations) {
         if (const auto g = keyMap.grabFor(registration.combo)) {
             registration.grab = *g;
-            grab(*g);
+            grabs.push_back(*g);
         }
     }
+    grabAll(grabs);
     held.clear();
     x->flush();
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace movlet {
 
@@ -20,6 +21,7 @@ public:
     HotKeyHandlerRef installEventHandler(HotKeyEventCallback callback, void* userData) override;
     void removeEventHandler(HotKeyHandlerRef handler) override;
     HotKeyRegistration registerHotKey(const KeyCombo& combo, HotKeyID id) override;
+    std::vector<HotKeyRegistration> registerHotKeys(const std::vector<HotKeyRequest>& requests) override;
     void unregisterHotKey(HotKeyRef ref) override;
     int eventFileDescriptor() const override { return xcb_get_file_descriptor(x->get()); }
     void dispatchPendingEvents() override;
@@ -35,8 +37,9 @@ private:
         void* userData;
     };
 
-    // Grabs every lock variant; all or none.
-    bool grab(const X11KeyMap::Grab& grab);
+    // Grabs every lock variant of each, all or none per grab, with one wait for all the answers.
+    std::vector<bool> grabAll(const std::vector<X11KeyMap::Grab>& grabs);
+    bool isRegistered(const X11KeyMap::Grab& grab) const;
     void ungrab(const X11KeyMap::Grab& grab);
     void handleKey(const xcb_key_press_event_t& event, bool pressed);
     void keyboardChanged();

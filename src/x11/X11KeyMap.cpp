@@ -17,16 +17,23 @@ constexpr std::uint32_t keysymNumLock = 0xff7f, keysymScrollLock = 0xff14;
 
 std::string keyName(const char (&name)[4]) { return {name, strnlen(name, sizeof name)}; }
 
-std::map<std::string, xcb_keycode_t> readKeyNames(X11Connection& x)
+std::optional<xcb_xkb_get_names_cookie_t> askKeyNames(X11Connection& x)
 {
-    std::map<std::string, xcb_keycode_t> names;
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(x.get(), &xcb_xkb_id);
     if (!xkb || !xkb->present) {
-        return names;
+        return std::nullopt;
     }
     const std::uint32_t which = XCB_XKB_NAME_DETAIL_KEY_NAMES | XCB_XKB_NAME_DETAIL_KEY_ALIASES;
-    XReply<xcb_xkb_get_names_reply_t> reply(xcb_xkb_get_names_reply(
-        x.get(), xcb_xkb_get_names(x.get(), XCB_XKB_ID_USE_CORE_KBD, which), nullptr));
+    return xcb_xkb_get_names(x.get(), XCB_XKB_ID_USE_CORE_KBD, which);
+}
+
+std::map<std::string, xcb_keycode_t> keyNames(X11Connection& x, std::optional<xcb_xkb_get_names_cookie_t> cookie)
+{
+    std::map<std::string, xcb_keycode_t> names;
+    if (!cookie) {
+        return names;
+    }
+    XReply<xcb_xkb_get_names_reply_t> reply(xcb_xkb_get_names_reply(x.get(), *cookie, nullptr));
     if (!reply) {
         return names;
     }
@@ -54,10 +61,14 @@ std::map<std::string, xcb_keycode_t> readKeyNames(X11Connection& x)
 X11KeyMap X11KeyMap::read(X11Connection& x)
 {
     X11KeyMap map;
-    map.keycodeByName = readKeyNames(x);
-
+    // All three asked before any answer is awaited: one round trip. (The key symbols
+    // ask for the keyboard mapping as they are made and take the answer on first use.)
+    const auto namesCookie = askKeyNames(x);
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.get());
+    const auto modifiersCookie = xcb_get_modifier_mapping(x.get());
+    map.keycodeByName = keyNames(x, namesCookie);
     if (!symbols) {
+        xcb_discard_reply(x.get(), modifiersCookie.sequence);
         return map;
     }
     const xcb_setup_t* setup = xcb_get_setup(x.get());
@@ -67,8 +78,7 @@ X11KeyMap X11KeyMap::read(X11Connection& x)
             map.keycodeByKeysym.emplace(sym, static_cast<xcb_keycode_t>(code));
         }
     }
-    XReply<xcb_get_modifier_mapping_reply_t> mods(
-        xcb_get_modifier_mapping_reply(x.get(), xcb_get_modifier_mapping(x.get()), nullptr));
+    XReply<xcb_get_modifier_mapping_reply_t> mods(xcb_get_modifier_mapping_reply(x.get(), modifiersCookie, nullptr));
     if (mods) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
         const int perMod = mods->keycodes_per_modifier;
