@@ -3,7 +3,9 @@
 #include "WindowPreview.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include <vector>
 
@@ -59,7 +61,8 @@ const QImage& shadowImage(const QSize& previewSize)
     static QSize madeFor;
     if (madeFor != previewSize) {
         const int pad = 2 * blurRadius;
-        image = QImage(previewSize + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
+        // Black with alpha is the same in both formats; premultiplied blends without conversion.
+        image = QImage(previewSize + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
@@ -78,15 +81,24 @@ const QImage& shadowImage(const QSize& previewSize)
 
 void PreviewShadowHost::setPreview(WindowPreview* preview) { shadowed = preview; }
 
-void PreviewShadowHost::paintEvent(QPaintEvent*)
+void PreviewShadowHost::paintEvent(QPaintEvent* event)
 {
     if (!shadowed || !shadowed->isVisible()) {
         return;
     }
-    QPainter p(this);
     const QRect geometry = shadowed->geometry();
+    // The preview covers its shadow but for its rounded corners; every redraw
+    // of the animated preview would blend the shadow under it all again.
+    const int corner = qCeil(cornerRadius);
+    const QRegion covered = QRegion(geometry.adjusted(corner, 0, -corner, 0))
+        + QRegion(geometry.adjusted(0, corner, 0, -corner));
     const int pad = 2 * blurRadius;
-    p.drawImage(geometry.topLeft() + QPoint(-pad, -pad + offsetY), shadowImage(geometry.size()));
+    const QPoint origin = geometry.topLeft() + QPoint(-pad, -pad + offsetY);
+    const QImage& shadow = shadowImage(geometry.size());
+    QPainter p(this);
+    for (const QRect& part : event->region().subtracted(covered)) {
+        p.drawImage(part.topLeft(), shadow, part.translated(-origin));
+    }
 }
 
 } // namespace movlet

@@ -1,8 +1,13 @@
+#include "PreviewHeader.h"
 #include "WindowPreview.h"
 #include "model/Preferences.h"
+#include "settings/InMemoryDefaults.h"
+#include "settings/PreferencesStore.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,27 @@ TEST(WindowPreview, AChangedTargetGlidesThereWithTheSpring)
     EXPECT_EQ(*preview.animatedTileRect(), left) << "starts where the tile was";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.isAnimating(); }, 2000));
     EXPECT_EQ(*preview.animatedTileRect(), *preview.tileRect());
+}
+
+// Redraws only the preview, as its animation does, and reads what the window shows.
+TEST(WindowPreview, ItsShadowStaysUnderTheRoundedCornersWhenOnlyThePreviewIsRedrawn)
+{
+    PreferencesStore store(std::make_shared<InMemoryUserDefaults>());
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto* header = new PreviewHeader(WindowAction::left, store, QStringLiteral("caption"));
+    (new QVBoxLayout(&window))->addWidget(header);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WindowPreview* preview = header->preview();
+    preview->repaint();
+
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    const QRect frame(preview->mapTo(&window, QPoint()), preview->size());
+    const int background = shown.pixelColor(1, 1).lightness();
+    EXPECT_LT(shown.pixelColor(frame.center().x(), frame.bottom() + 3).lightness(), background) << "below the preview";
+    EXPECT_LT(shown.pixelColor(frame.bottomLeft()).lightness(), background) << "outside the rounded corner";
+    EXPECT_LT(shown.pixelColor(frame.bottomRight()).lightness(), background) << "outside the rounded corner";
 }
 
 TEST(WindowPreview, AbsurdSettingsDrawWithoutTrouble)
