@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace movlet {
 
@@ -34,6 +35,20 @@ QPainterPath ring(const QRectF& r, qreal radius)
     path.addRoundedRect(r, radius, radius);
     path.addRoundedRect(r.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0), std::max(radius - 1, 0.0));
     return path;
+}
+
+// Qt's raster engine hands a solid fill of more than about 95 spans (for a thin
+// line, one or two a row) to its thread pool and waits for it, which costs more
+// than the rest of the frame; bands of whole rows stay on this thread and give
+// the same pixels as one fill.
+void fillInBands(QPainter& p, const QRectF& r, const QColor& color)
+{
+    constexpr qreal bandRows = 32;
+    for (qreal top = r.top(); top < r.bottom();) {
+        const qreal bottom = std::min(r.bottom(), std::floor(top) + bandRows);
+        p.fillRect(QRectF(r.left(), top, r.width(), bottom - top), color);
+        top = bottom;
+    }
 }
 
 } // namespace
@@ -116,7 +131,7 @@ void WindowPreview::retarget()
 bool WindowPreview::renew(QPixmap& layer) const
 {
     const qreal ratio = devicePixelRatioF();
-    if (layer.size() == size() * ratio) {
+    if (layer.size() == size() * ratio && layer.devicePixelRatio() == ratio) {
         return false;
     }
     layer = QPixmap(size() * ratio);
@@ -155,6 +170,38 @@ const QPixmap& WindowPreview::borderLayer()
     return border;
 }
 
+void WindowPreview::paintBorder(QPainter& p)
+{
+    // The ring lies in the corners and along the outermost rows and columns;
+    // blending just those parts skips the empty middle of its layer.
+    const QPixmap& layer = borderLayer();
+    const qreal ratio = layer.devicePixelRatio();
+    const qreal w = width();
+    const qreal h = height();
+    for (const QRectF& part : {QRectF(0, 0, w, screenRadius), QRectF(0, h - screenRadius, w, screenRadius),
+                               QRectF(0, screenRadius, 1, h - 2 * screenRadius),
+                               QRectF(w - 1, screenRadius, 1, h - 2 * screenRadius)}) {
+        p.drawPixmap(part, layer, QRectF(part.topLeft() * ratio, part.size() * ratio));
+    }
+}
+
+const QPainterPath& WindowPreview::tileShape(const QRectF& drawn)
+{
+    if (shapedTile == drawn) {
+        return tileOutline;
+    }
+    // Cut to the screen's rounded corners only where the tile reaches into them;
+    // a path intersection is far cheaper than an antialiased clip.
+    const QRectF inner = QRectF(rect()).adjusted(screenRadius, screenRadius, -screenRadius, -screenRadius);
+    const bool nearCorner = (drawn.left() < inner.left() || drawn.right() > inner.right())
+        && (drawn.top() < inner.top() || drawn.bottom() > inner.bottom());
+    QPainterPath tile;
+    tile.addRoundedRect(drawn, tileRadius, tileRadius);
+    tileOutline = nearCorner ? tile.intersected(screenShape) : tile;
+    shapedTile = drawn;
+    return tileOutline;
+}
+
 void WindowPreview::paintEvent(QPaintEvent*)
 {
     if (screenShape.isEmpty()) {
@@ -170,19 +217,9 @@ void WindowPreview::paintEvent(QPaintEvent*)
         QLinearGradient fill(drawn->topLeft(), drawn->bottomLeft());
         fill.setColorAt(0, SettingsStyle::withAlpha(accent, 0.95));
         fill.setColorAt(1, SettingsStyle::withAlpha(accent, 0.7));
-        // Cut to the screen's rounded corners only where the tile reaches into them;
-        // a path intersection is far cheaper than an antialiased clip.
-        QPainterPath tile;
-        tile.addRoundedRect(*drawn, tileRadius, tileRadius);
-        const QRectF inner = bounds.adjusted(screenRadius, screenRadius, -screenRadius, -screenRadius);
-        const bool nearCorner = (drawn->left() < inner.left() || drawn->right() > inner.right())
-            && (drawn->top() < inner.top() || drawn->bottom() > inner.bottom());
-        if (nearCorner) {
-            tile = tile.intersected(screenShape);
-        }
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawPath(tile);
+        p.drawPath(tileShape(*drawn));
         // The inside border along the straight edges; filled rectangles, since stroking
         // a rounded outline costs more than the whole rest of the frame.
         const QColor line = white(0.35);
@@ -191,13 +228,13 @@ void WindowPreview::paintEvent(QPaintEvent*)
         const qreal straightHeight = std::max(r.height() - 2 * tileRadius, 0.0);
         p.fillRect(QRectF(r.left() + tileRadius, r.top(), straightWidth, 1), line);
         p.fillRect(QRectF(r.left() + tileRadius, r.bottom() - 1, straightWidth, 1), line);
-        p.fillRect(QRectF(r.left(), r.top() + tileRadius, 1, straightHeight), line);
-        p.fillRect(QRectF(r.right() - 1, r.top() + tileRadius, 1, straightHeight), line);
+        fillInBands(p, QRectF(r.left(), r.top() + tileRadius, 1, straightHeight), line);
+        fillInBands(p, QRectF(r.right() - 1, r.top() + tileRadius, 1, straightHeight), line);
     } else if (shownAction && !isGeometric(*shownAction)) {
         const QRectF symbol(bounds.center() - QPointF(symbolSide / 2, symbolSide / 2), QSizeF(symbolSide, symbolSide));
         ActionSymbols::paint(p, symbol, symbolName(*shownAction), white(0.55), white(0.55));
     }
-    p.drawPixmap(0, 0, borderLayer());
+    paintBorder(p);
 }
 
 } // namespace movlet

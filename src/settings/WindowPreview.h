@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace movlet {
 
 // A miniature 16:10 screen showing the frame an action would give a window
@@ -46,10 +48,13 @@ private:
     void retarget();
     // Makes `layer` a clear pixmap of the preview's size; false when it already is one.
     bool renew(QPixmap& layer) const;
-    // The screen and its menu-bar strip, drawn once per size.
+    // The screen and its menu-bar strip, drawn once per size and pixel ratio.
     const QPixmap& screenLayer();
     // The screen's inside border, drawn over the tile.
     const QPixmap& borderLayer();
+    void paintBorder(QPainter& p);
+    // The tile's outline at `drawn`, kept while the tile stays there.
+    const QPainterPath& tileShape(const QRectF& drawn);
 
     qreal previewWidth;
     std::optional<WindowAction> shownAction;
@@ -60,6 +65,8 @@ private:
     QPainterPath screenShape;
     QPixmap screen;
     QPixmap border;
+    QRectF shapedTile;
+    QPainterPath tileOutline;
 };
 
 } // namespace movlet
