@@ -1,6 +1,7 @@
 #include "DesktopDrivers.h"
 
 #include "AutostartLoginItem.h"
+#include "FeedFetcherModule.h"
 #include "FeedUpdater.h"
 #include "OverlayController.h"
 #include "UpdateDialogs.h"
@@ -16,7 +17,8 @@ void addDesktopDrivers(PlatformDrivers& drivers)
         drivers.updater = [] {
             return std::make_shared<FeedUpdater>(UpdateFeedConfig::read(UpdateFeedConfig::installedPath()),
                                                  QString::fromLatin1(AppInfo::shortVersion),
-                                                 std::make_shared<UpdateDialogs>(), FeedUpdater::Timing{});
+                                                 std::make_shared<UpdateDialogs>(), FeedUpdater::Timing{},
+                                                 [](QString* error) { return FeedFetcherModule::load(error); });
         };
     }
     drivers.overlay = [] { return std::make_unique<OverlayController>(); };

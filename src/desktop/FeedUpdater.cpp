@@ -2,10 +2,6 @@
 
 #include "app/AppInfo.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include <algorithm>
 
 namespace movlet {
@@ -13,21 +9,16 @@ namespace movlet {
 using Kind = UpdateCheckResult::Kind;
 
 FeedUpdater::FeedUpdater(UpdateFeedConfig config, QString currentVersion, std::shared_ptr<UpdatePresenting> presenter,
-                         Timing timing)
+                         Timing timing, FeedFetcherFactory makeFetcher)
     : config(std::move(config)), currentVersion(std::move(currentVersion)), present(std::move(presenter)),
-      timing(timing)
+      timing(timing), makeFetcher(std::move(makeFetcher))
 {
     automaticTimer.setSingleShot(true);
     automaticTimer.setTimerType(Qt::VeryCoarseTimer);
     connect(&automaticTimer, &QTimer::timeout, this, &FeedUpdater::runAutomaticCheck);
 }
 
-FeedUpdater::~FeedUpdater()
-{
-    if (inFlight) {
-        inFlight->abort();
-    }
-}
+FeedUpdater::~FeedUpdater() = default;
 
 void FeedUpdater::setAutomaticallyChecksForUpdates(bool enabled)
 {
@@ -76,42 +67,40 @@ void FeedUpdater::startCheck(bool userInitiated)
     if (inFlight) {
         return; // the answer on its way serves this request too
     }
-    if (!network) {
-        network = std::make_unique<QNetworkAccessManager>();
-    }
-    QNetworkRequest request(config.feed);
-    request.setTransferTimeout(int(timing.requestTimeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(3);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("%1/%2").arg(QString::fromLatin1(AppInfo::applicationName), currentVersion));
-    request.setRawHeader("Accept", "application/json");
-    oversized = false;
-    inFlight = network->get(request);
-    QNetworkReply* reply = inFlight;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > UpdateFeed::maximumSize || total > UpdateFeed::maximumSize) {
-            oversized = true;
-            reply->abort();
+    if (!fetcher) {
+        QString why;
+        fetcher = makeFetcher(&why);
+        if (!fetcher) {
+            report({Kind::failed, {}, {}, QStringLiteral("Update checks are not available: %1").arg(why)},
+                   std::exchange(userWaiting, false));
+            return;
         }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishCheck(reply); });
+    }
+    inFlight = true;
+    fetcher->get({config.feed, QStringLiteral("%1/%2").arg(QString::fromLatin1(AppInfo::applicationName), currentVersion),
+                  timing.requestTimeout, UpdateFeed::maximumSize},
+                 [this](const FeedFetching::Response& response) { finishCheck(response); });
 }
 
-void FeedUpdater::finishCheck(QNetworkReply* reply)
+void FeedUpdater::finishCheck(const FeedFetching::Response& response)
 {
-    reply->deleteLater();
+    using Outcome = FeedFetching::Response::Outcome;
+    inFlight = false;
     const bool userInitiated = std::exchange(userWaiting, false);
     UpdateCheckResult result{Kind::failed, {}, {}, {}};
-    if (oversized) {
+    switch (response.outcome) {
+    case Outcome::oversized:
         result.error = QStringLiteral("The update feed is larger than expected.");
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+        break;
+    case Outcome::timedOut:
         result.error = QStringLiteral("The update server did not answer in time.");
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.error = QStringLiteral("The update server could not be reached: %1").arg(reply->errorString());
-    } else {
-        result = UpdateFeed::evaluate(reply->read(UpdateFeed::maximumSize + 1), currentVersion);
+        break;
+    case Outcome::unreachable:
+        result.error = QStringLiteral("The update server could not be reached: %1").arg(response.error);
+        break;
+    case Outcome::received:
+        result = UpdateFeed::evaluate(response.body, currentVersion);
+        break;
     }
     report(result, userInitiated);
 }

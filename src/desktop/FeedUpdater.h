@@ -1,19 +1,16 @@
 #pragma once
 
+#include "FeedFetching.h"
 #include "UpdateFeedConfig.h"
 #include "UpdatePresenting.h"
 #include "platform/UpdaterManaging.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace movlet {
 
@@ -29,8 +26,9 @@ public:
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(15);
     };
 
+    // The fetcher is made on the first check.
     FeedUpdater(UpdateFeedConfig config, QString currentVersion, std::shared_ptr<UpdatePresenting> presenter,
-                Timing timing);
+                Timing timing, FeedFetcherFactory makeFetcher);
     ~FeedUpdater() override;
 
     bool automaticallyChecksForUpdates() const override { return automatic; }
@@ -45,7 +43,7 @@ signals:
 
 private:
     void startCheck(bool userInitiated);
-    void finishCheck(QNetworkReply* reply);
+    void finishCheck(const FeedFetching::Response& response);
     void report(const UpdateCheckResult& result, bool userInitiated);
     void scheduleAutomaticCheck();
     void runAutomaticCheck();
@@ -57,10 +55,10 @@ private:
     bool automatic = false;
     QTimer automaticTimer;
     std::optional<std::chrono::steady_clock::time_point> lastAutomaticCheck;
-    std::unique_ptr<QNetworkAccessManager> network; // made on the first check
-    QPointer<QNetworkReply> inFlight;
+    FeedFetcherFactory makeFetcher;
+    std::unique_ptr<FeedFetching> fetcher;
+    bool inFlight = false;
     bool userWaiting = false;
-    bool oversized = false;
     QString lastAnnouncedVersion;
 };
 

@@ -1,3 +1,4 @@
+#include "FeedFetcherModule.h"
 #include "FeedUpdater.h"
 #include "LoopbackHttpServer.h"
 #include "TemporaryFolder.h"
@@ -25,9 +26,15 @@ public:
 
 class FeedCheck : public testing::Test {
 protected:
-    std::unique_ptr<FeedUpdater> updater(const QUrl& feed, FeedUpdater::Timing timing = {})
+    // Checks through the network module the program loads.
+    std::unique_ptr<FeedUpdater> updater(const QUrl& feed, FeedUpdater::Timing timing = {},
+                                         FeedFetcherFactory makeFetcher = [](QString* error) {
+                                             return FeedFetcherModule::load({QStringLiteral(MOVLET_FEED_MODULE_DIR)},
+                                                                            error);
+                                         })
     {
-        return std::make_unique<FeedUpdater>(UpdateFeedConfig{"updates.conf", feed}, "1.0", presenter, timing);
+        return std::make_unique<FeedUpdater>(UpdateFeedConfig{"updates.conf", feed}, "1.0", presenter, timing,
+                                             std::move(makeFetcher));
     }
 
     // Starts a manual check and waits for its outcome.
@@ -119,6 +126,20 @@ TEST_F(FeedCheck, ASilentServerIsGivenUpOnAfterTheTimeout)
     const auto result = manualCheck(*updater(server.url(), timing));
     EXPECT_EQ(result.kind, Kind::failed);
     EXPECT_EQ(result.error, "The update server did not answer in time.");
+}
+
+TEST_F(FeedCheck, WithoutTheNetworkModuleTheCheckFailsAndSaysWhy)
+{
+    QString why;
+    EXPECT_EQ(FeedFetcherModule::load({QStringLiteral("/nonexistent")}, &why), nullptr);
+    EXPECT_TRUE(why.contains("/nonexistent/")) << why.toStdString();
+
+    server.respond(200, R"({"releases": [{"version": "1.1"}]})");
+    const auto result = manualCheck(*updater(server.url(), {}, [](QString* error) {
+        return FeedFetcherModule::load({QStringLiteral("/nonexistent")}, error);
+    }));
+    EXPECT_EQ(result.kind, Kind::failed);
+    EXPECT_TRUE(result.error.startsWith("Update checks are not available: ")) << result.error.toStdString();
 }
 
 TEST_F(FeedCheck, WithoutAFeedTheManualCheckSaysSoAndNothingIsScheduled)
