@@ -51,6 +51,16 @@ void fillInBands(QPainter& p, const QRectF& r, const QColor& color)
     }
 }
 
+// Path intersection takes edges a rounding error apart for crossing ones: the
+// right half, 3e-14 short of the screen's right and bottom edges, came back as
+// the whole screen. On a grid of 1/1024 point, far finer than antialiasing
+// shows, edges either meet exactly or lie clearly apart.
+QRectF onIntersectionGrid(const QRectF& r)
+{
+    const auto snap = [](qreal v) { return std::round(v * 1024) / 1024; };
+    return QRectF(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
+}
+
 } // namespace
 
 WindowPreview::WindowPreview(QWidget* parent, qreal width)
@@ -196,7 +206,7 @@ const QPainterPath& WindowPreview::tileShape(const QRectF& drawn)
     const bool nearCorner = (drawn.left() < inner.left() || drawn.right() > inner.right())
         && (drawn.top() < inner.top() || drawn.bottom() > inner.bottom());
     QPainterPath tile;
-    tile.addRoundedRect(drawn, tileRadius, tileRadius);
+    tile.addRoundedRect(nearCorner ? onIntersectionGrid(drawn) : drawn, tileRadius, tileRadius);
     tileOutline = nearCorner ? tile.intersected(screenShape) : tile;
     shapedTile = drawn;
     return tileOutline;

@@ -104,6 +104,31 @@ TEST(WindowPreview, AChangedTargetGlidesThereWithTheSpring)
     EXPECT_EQ(*preview.animatedTileRect(), *preview.tileRect());
 }
 
+TEST(WindowPreview, EachRedrawFillsTheTileWhereItIsAndNothingElse)
+{
+    Preferences record;
+    WindowPreview preview;
+    preview.setLayout(record.layoutConfig(), record.centerResizeMode());
+    const auto pixel = [&](qreal fractionOfWidth) {
+        return preview.grab().toImage().pixelColor(qRound(preview.width() * fractionOfWidth), preview.height() / 2);
+    };
+    preview.setAction(WindowAction::left);
+    const QColor tile = pixel(0.25);
+    const QColor screen = pixel(0.75);
+    ASSERT_NE(tile, screen);
+
+    preview.setAction(std::nullopt);
+    preview.setAction(WindowAction::right);
+    EXPECT_EQ(pixel(0.25), screen);
+    EXPECT_EQ(pixel(0.75), tile);
+
+    record.splitScreenRatio = SplitRatio(0.25, 0.5);
+    preview.setLayout(record.layoutConfig(), record.centerResizeMode());
+    EXPECT_EQ(pixel(0.375), screen) << "drawn where the glide starts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isAnimating(); }, 2000));
+    EXPECT_EQ(pixel(0.375), tile);
+}
+
 // Redraws only the preview, as its animation does, and reads what the window shows.
 TEST(WindowPreview, ItsShadowStaysUnderTheRoundedCornersWhenOnlyThePreviewIsRedrawn)
 {
