@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace movlet {
 
 namespace {
@@ -22,14 +24,42 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, picture()); }
+
+private:
+    // Drawn again only when what it shows changes: a slider or label redrawn
+    // inside the box would otherwise stroke the whole outline each time.
+    const QPixmap& picture()
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const QColor line = SettingsStyle::textTint(palette(), 0.1);
+        const QColor base = palette().color(QPalette::Base);
+        const qreal ratio = devicePixelRatioF();
+        std::vector<int> lines = separatorRows();
+        if (drawn.size() == size() * ratio && drawn.devicePixelRatio() == ratio && drawnLine == line
+            && drawnBase == base && drawnSeparators == lines) {
+            return drawn;
+        }
+        drawn = QPixmap(size() * ratio);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(line, 1));
-        p.setBrush(palette().color(QPalette::Base));
+        p.setBrush(base);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), boxRadius, boxRadius);
+        for (const int top : lines) {
+            const qreal y = top + 0.5;
+            p.drawLine(QPointF(10, y), QPointF(width() - 10, y));
+        }
+        drawnLine = line;
+        drawnBase = base;
+        drawnSeparators = std::move(lines);
+        return drawn;
+    }
+
+    std::vector<int> separatorRows() const
+    {
+        std::vector<int> rows;
         bool first = true;
         for (const QObject* child : children()) {
             const auto* row = qobject_cast<const QWidget*>(child);
@@ -37,12 +67,17 @@ protected:
                 continue;
             }
             if (!first) {
-                const qreal y = row->geometry().top() + 0.5;
-                p.drawLine(QPointF(10, y), QPointF(width() - 10, y));
+                rows.push_back(row->geometry().top());
             }
             first = false;
         }
+        return rows;
     }
+
+    QPixmap drawn;
+    QColor drawnLine;
+    QColor drawnBase;
+    std::vector<int> drawnSeparators;
 };
 
 QLabel* iconLabel(std::string_view symbol, const QPalette& palette, QWidget* parent, int side = iconSide)
