@@ -45,7 +45,7 @@ void syncFolder(const std::string& folder)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode)
+bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode, FileIdentity* written)
 {
     if (path.empty() || path.back() == '/') {
         return false;
@@ -56,13 +56,18 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, mod
     if (fd < 0) {
         return false;
     }
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool synced = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    // Taken from the descriptor: the renamed file keeps it, and no other writer can come between.
+    const auto identity = synced ? fileIdentity(fd) : std::nullopt;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!identity || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
     syncFolder(folder);
+    if (written != nullptr) {
+        *written = *identity;
+    }
     return true;
 }
 
