@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -175,6 +176,71 @@ TEST(FileDefaults, AWriteKilledAtAnyPointLeavesTheOldOrTheNewDocument)
         EXPECT_TRUE(entry.path().filename() == "s.json" || entry.path().filename().string().starts_with("s.json.tmp-"));
     }
 }
+
+// A change another process makes between two of ours, and what the file must hold after our next one.
+struct OutsideChange {
+    const char* name;
+    void (*apply)(const std::string& path, FileDefaultsDomains& domains);
+    std::optional<std::string> mine;
+    bool theirs;
+};
+
+// Rewrites the file where it is, keeping its inode, with a modification time of its own.
+void rewriteInPlace(const std::string& path, const std::string& contents)
+{
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+    const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec - 10, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class FileDefaultsOutsideChange : public ::testing::TestWithParam<OutsideChange> {};
+
+TEST_P(FileDefaultsOutsideChange, IsReadBeforeOurNextChangeIsWritten)
+{
+    const OutsideChange& c = GetParam();
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path);
+    const auto ours = domains.suite("s");
+    ASSERT_TRUE(ours->set("mine", std::string("a")));
+
+    c.apply(domains.suitePath("s"), domains);
+    ASSERT_TRUE(ours->set("later", true));
+
+    const auto reread = domains.suite("s");
+    EXPECT_EQ(reread->object("later"), DefaultsValue(true));
+    const auto mine = c.mine ? std::optional<DefaultsValue>(*c.mine) : std::nullopt;
+    EXPECT_EQ(reread->object("mine"), mine);
+    EXPECT_EQ(ours->object("mine"), mine) << "and this object now reads what the file holds";
+    EXPECT_EQ(reread->object("theirs"), c.theirs ? std::optional<DefaultsValue>(true) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileDefaultsOutsideChange,
+    ::testing::Values(
+        OutsideChange{"ReplacedByAnotherWriter",
+                      [](const std::string&, FileDefaultsDomains& domains) {
+                          const auto theirs = domains.suite("s");
+                          theirs->set("theirs", true);
+                          theirs->set("mine", std::string("b"));
+                      },
+                      "b", true},
+        OutsideChange{"RewrittenInPlace",
+                      [](const std::string& path, FileDefaultsDomains&) {
+                          rewriteInPlace(path, "{\"mine\": {\"string\": \"b\"}, \"theirs\": {\"bool\": true}}");
+                      },
+                      "b", true},
+        OutsideChange{"RewrittenInPlaceToTheSameSize",
+                      [](const std::string& path, FileDefaultsDomains&) {
+                          std::string contents = readFile(path);
+                          contents.replace(contents.find("\"a\""), 3, "\"b\"");
+                          rewriteInPlace(path, contents);
+                      },
+                      "b", false},
+        OutsideChange{"Removed", [](const std::string& path, FileDefaultsDomains&) { fs::remove(path); },
+                      std::nullopt, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InMemoryDefaults, SuitesAreSharedByNameAndCanBeEmptied)
 {

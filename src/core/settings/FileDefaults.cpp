@@ -1,6 +1,7 @@
 #include "settings/FileDefaults.h"
 
 #include "io/AtomicFile.h"
+#include "io/FileIdentity.h"
 #include "settings/SuiteName.h"
 #include "settings/Utf8.h"
 
@@ -21,27 +22,38 @@ using nlohmann::json;
 // A defaults file larger than this is not ours; it reads as empty.
 constexpr std::size_t maximumFileSize = 8u << 20;
 
-std::optional<std::string> readSmallFile(const std::string& path)
+struct FileContents {
+    std::string bytes;
+    FileIdentity identity;
+};
+
+std::optional<FileContents> readSmallFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    std::string contents;
+    // Taken before reading, so a change made while we read tells on the next look.
+    const auto identity = fileIdentity(fd);
+    if (!identity) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    FileContents contents{{}, *identity};
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n < 0 || contents.size() + static_cast<std::size_t>(n) > maximumFileSize) {
+        if (n < 0 || contents.bytes.size() + static_cast<std::size_t>(n) > maximumFileSize) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) {
             break;
         }
-        contents.append(buffer, static_cast<std::size_t>(n));
+        contents.bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return contents;
@@ -104,15 +116,10 @@ json encodeValue(const DefaultsValue& value)
 }
 
 template <typename Values>
-Values readValues(const std::string& path)
+Values decodeDocument(const json& doc)
 {
     Values values;
-    const auto contents = readSmallFile(path);
-    if (!contents) {
-        return values;
-    }
-    const json doc = json::parse(*contents, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc.is_object()) {
         return values;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -121,6 +128,19 @@ Values readValues(const std::string& path)
         }
     }
     return values;
+}
+
+// Sets `identity` to the state of the file read; leaves it when there is no file to read.
+template <typename Values>
+Values readValues(const std::string& path, std::optional<FileIdentity>& identity)
+{
+    const auto contents = readSmallFile(path);
+    if (!contents) {
+        return {};
+    }
+    identity = contents->identity;
+    const json doc = json::parse(contents->bytes, nullptr, false);
+    return doc.is_discarded() ? Values{} : decodeDocument<Values>(doc);
 }
 
 std::string homeFolder(const std::map<std::string, std::string>& environment)
@@ -136,7 +156,8 @@ std::string homeFolder(const std::map<std::string, std::string>& environment)
 
 } // namespace
 
-FileUserDefaults::FileUserDefaults(std::string path) : filePath(std::move(path)), values(readValues<Values>(filePath))
+FileUserDefaults::FileUserDefaults(std::string path)
+    : filePath(std::move(path)), values(readValues<Values>(filePath, known))
 {
 }
 
@@ -149,7 +170,16 @@ std::optional<DefaultsValue> FileUserDefaults::object(std::string_view key) cons
     return it->second;
 }
 
-bool FileUserDefaults::write(const Values& next) const
+FileUserDefaults::Values FileUserDefaults::latestValues() const
+{
+    if (known && fileIdentity(filePath) == known) {
+        return values;
+    }
+    std::optional<FileIdentity> ignored;
+    return readValues<Values>(filePath, ignored);
+}
+
+bool FileUserDefaults::write(const Values& next)
 {
     const auto slash = filePath.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !makeDirectories(filePath.substr(0, slash))) {
@@ -161,31 +191,30 @@ bool FileUserDefaults::write(const Values& next) const
             doc[key] = encodeValue(value);
         }
     }
-    return writeFileAtomically(filePath, doc.dump(2) + "\n");
+    FileIdentity written;
+    if (!writeFileAtomically(filePath, doc.dump(2) + "\n", 0600, &written)) {
+        return false;
+    }
+    // What the file now holds, as reading it would give.
+    values = decodeDocument<Values>(doc);
+    known = written;
+    return true;
 }
 
 bool FileUserDefaults::set(std::string_view key, const DefaultsValue& value)
 {
-    Values next = readValues<Values>(filePath);
+    Values next = latestValues();
     next.insert_or_assign(std::string(key), value);
-    if (!write(next)) {
-        return false;
-    }
-    values = std::move(next);
-    return true;
+    return write(next);
 }
 
 bool FileUserDefaults::removeObject(std::string_view key)
 {
-    Values next = readValues<Values>(filePath);
+    Values next = latestValues();
     if (const auto it = next.find(key); it != next.end()) {
         next.erase(it);
     }
-    if (!write(next)) {
-        return false;
-    }
-    values = std::move(next);
-    return true;
+    return write(next);
 }
 
 std::string FileDefaultsDomains::defaultFolder(const std::map<std::string, std::string>& environment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/FileIdentity.h"
 #include "settings/UserDefaults.h"
 
 #include <map>
@@ -8,9 +9,10 @@
 namespace movlet {
 
 // One domain kept in one JSON file. Reads the file once; every change
-// re-reads it, applies the change and replaces the file atomically, so
-// keys written by another process survive. A damaged file reads as empty
-// and is left as it is until the next change.
+// re-reads it unless it is as this object last read or wrote it, applies
+// the change and replaces the file atomically, so keys written by another
+// process survive. A damaged file reads as empty and is left as it is
+// until the next change.
 class FileUserDefaults final : public UserDefaults {
 public:
     explicit FileUserDefaults(std::string path);
@@ -23,9 +25,14 @@ public:
 
 private:
     using Values = std::map<std::string, DefaultsValue, std::less<>>;
-    bool write(const Values& values) const;
+    // The file's values, read again only when it changed since this object last read or wrote it.
+    Values latestValues() const;
+    // Replaces the file; on success the values are what it now holds.
+    bool write(const Values& next);
 
     std::string filePath;
+    // The file as last read or written; nothing when it could not be read.
+    std::optional<FileIdentity> known;
     Values values;
 };
 
