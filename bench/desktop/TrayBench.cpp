@@ -71,7 +71,8 @@ long wakeups(pid_t pid)
 
 struct Started {
     pid_t pid = -1;
-    double milliseconds = 0;
+    double docked = 0; // milliseconds from fork to the dock request
+    double shown = 0;  // and to the icon mapped in the tray
     int standardError = -1; // kept open: a closed pipe would end the program at its next log line
 };
 
@@ -82,8 +83,8 @@ void stop(const Started& program)
     ::close(program.standardError);
 }
 
-// Starts a program and waits until it asks the tray to dock its icon, the
-// moment a real tray shows it; the time is from fork to that request.
+// Starts a program and waits until its icon is in the tray: asked to be docked,
+// and then mapped there by the program, which Qt does from its event loop.
 std::optional<Started> startDocked(const XSession& session, TrayHost& tray, const std::vector<std::string>& argv,
                                    const std::string& runtimeFolder)
 {
@@ -110,13 +111,14 @@ std::optional<Started> startDocked(const XSession& session, TrayHost& tray, cons
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    Started started{pid, 0, pipeEnds[0]};
+    Started started{pid, 0, 0, pipeEnds[0]};
     const auto docked = tray.waitForDock(pid, std::chrono::seconds(10));
     if (!docked) {
         stop(started);
         return std::nullopt;
     }
-    started.milliseconds = std::chrono::duration<double, std::milli>(*docked - begin).count();
+    started.docked = std::chrono::duration<double, std::milli>(docked->requested - begin).count();
+    started.shown = std::chrono::duration<double, std::milli>(docked->shown - begin).count();
     return started;
 }
 
@@ -177,18 +179,23 @@ int main(int argc, char** argv)
 
     // Interleaved, each going first in turn, after one unmeasured pair that warms the caches.
     const int samples = std::max(argc > 2 ? std::atoi(argv[2]) : 15, 1);
-    std::vector<double> minimalStart, movletStart;
+    std::vector<double> minimalDocked, movletDocked, minimalShown, movletShown;
     for (int run = -1; run < samples; ++run) {
         for (const bool isMinimal : {run % 2 == 0, run % 2 != 0}) {
             const Started started = isMinimal ? startMinimal() : startMovlet();
             if (run >= 0) {
-                (isMinimal ? minimalStart : movletStart).push_back(started.milliseconds);
+                (isMinimal ? minimalDocked : movletDocked).push_back(started.docked);
+                (isMinimal ? minimalShown : movletShown).push_back(started.shown);
             }
             stop(started);
         }
     }
-    std::printf("start-up to tray icon docked, median (quartiles) of %d: minimal %s, movlet %s (%.2fx)\n", samples,
-                spread(minimalStart).c_str(), spread(movletStart).c_str(), median(movletStart) / median(minimalStart));
+    std::printf("start-up to dock request, median (quartiles) of %d: minimal %s, movlet %s (%.2fx)\n", samples,
+                spread(minimalDocked).c_str(), spread(movletDocked).c_str(),
+                median(movletDocked) / median(minimalDocked));
+    std::printf("start-up to tray icon shown (mapped in the tray), median (quartiles) of %d: minimal %s, movlet %s (%.2fx)\n",
+                samples, spread(minimalShown).c_str(), spread(movletShown).c_str(),
+                median(movletShown) / median(minimalShown));
 
     const Started minimal = startMinimal();
     const Started movlet = startMovlet();

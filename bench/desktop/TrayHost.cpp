@@ -98,7 +98,7 @@ std::optional<TrayHost> TrayHost::start(const std::string& display, std::string*
 
     // Override-redirect: the window manager leaves the tray alone.
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0,
                       std::int16_t(screen->height_in_pixels - iconSize), iconSize, iconSize, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
@@ -144,14 +144,21 @@ void TrayHost::embed(xcb_window_t icon)
     xcb_flush(connection);
 }
 
-std::optional<Clock::time_point> TrayHost::waitForDock(pid_t pid, std::chrono::milliseconds timeout)
+std::optional<TrayHost::Docking> TrayHost::waitForDock(pid_t pid, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
+    std::optional<Clock::time_point> requested;
+    xcb_window_t ours = XCB_NONE;
     while (!xcb_connection_has_error(connection)) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             const auto arrived = Clock::now();
             const Reply<xcb_generic_event_t> owned(event, &std::free);
-            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY && requested &&
+                reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == ours) {
+                return Docking{*requested, arrived};
+            }
+            if (type != XCB_CLIENT_MESSAGE) {
                 continue;
             }
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
@@ -160,8 +167,9 @@ std::optional<Clock::time_point> TrayHost::waitForDock(pid_t pid, std::chrono::m
             }
             const xcb_window_t icon = message->data.data32[2];
             embed(icon);
-            if (ownerOf(icon) == pid) {
-                return arrived;
+            if (!requested && ownerOf(icon) == pid) {
+                requested = arrived;
+                ours = icon;
             }
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -22,9 +22,14 @@ public:
     TrayHost& operator=(const TrayHost&) = delete;
     TrayHost& operator=(TrayHost&&) = delete;
 
-    // When the dock request of a window of `pid` arrived; nothing if none did in time.
-    // Requests of other processes (one that ended before) are embedded and passed over.
-    std::optional<std::chrono::steady_clock::time_point> waitForDock(pid_t pid, std::chrono::milliseconds timeout);
+    struct Docking {
+        std::chrono::steady_clock::time_point requested; // the dock request arrived
+        std::chrono::steady_clock::time_point shown;     // the program mapped its icon in the tray
+    };
+    // When a window of `pid` asked to dock and when, embedded, it was mapped; Qt maps
+    // its icon from the event loop, once start-up is over. Nothing if either did not
+    // happen in time. Requests of other processes (one that ended before) are embedded and passed over.
+    std::optional<Docking> waitForDock(pid_t pid, std::chrono::milliseconds timeout);
 
 private:
     TrayHost(xcb_connection_t* connection, xcb_window_t window);
