@@ -89,4 +89,28 @@ TEST_F(HotKeys, ComboGrabbedByAnotherClientIsRefused)
     EXPECT_EQ(service->registerHotKey({124, 0x1900}, {0, 2}).status, HotKeyStatus::noErr);
 }
 
+TEST_F(HotKeys, OneRefusedComboInABatchFailsAloneAndLeavesNoGrabBehind)
+{
+    constexpr xcb_keycode_t rightKey = 114;
+    constexpr std::uint16_t heldModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    xcb_connection_t* other = session->connection();
+    XReply<xcb_generic_error_t> error(xcb_request_check(
+        other, xcb_grab_key_checked(other, 1, session->root(), heldModifiers, leftKey, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC)));
+    ASSERT_FALSE(error);
+    const auto results = service->registerHotKeys({{leftCombo, {0, 1}}, {{124, 0x1900}, {0, 2}}});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].status, HotKeyStatus::eventHotKeyExistsErr);
+    EXPECT_EQ(results[1].status, HotKeyStatus::noErr);
+
+    // The other application lets go; the refused combo's other grabs were released, so only
+    // right fires. Events come in order: a press of left would arrive before right's.
+    xcb_ungrab_key(other, leftKey, session->root(), heldModifiers);
+    xcb_flush(other);
+    tap(other, {controlKey, altKey, superKey, leftKey});
+    tap(other, {controlKey, altKey, superKey, rightKey});
+    ASSERT_TRUE(awaitPresses(1));
+    EXPECT_EQ(presses, std::vector<std::uint32_t>{2});
+}
+
 } // namespace
