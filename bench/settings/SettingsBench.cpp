@@ -30,30 +30,75 @@ void previewPaint(benchmark::State& state)
 }
 BENCHMARK(previewPaint)->Unit(benchmark::kMicrosecond);
 
-// Arg 1: saved to the settings file on disk (atomic write with fsync); 0: to an in-memory domain.
-void sliderStep(benchmark::State& state)
-{
-    QTemporaryDir config;
-    PlatformDrivers drivers;
-    if (state.range(0) == 0) {
-        drivers.defaults = std::make_shared<InMemoryDefaultsDomains>();
+// The settings window on the partitions pane, over the settings file on disk
+// or, with `onDisk` false, an in-memory domain.
+struct PartitionsPane {
+    explicit PartitionsPane(bool onDisk)
+    {
+        PlatformDrivers drivers;
+        if (!onDisk) {
+            drivers.defaults = std::make_shared<InMemoryDefaultsDomains>();
+        }
+        environment = AppEnvironment::create({"movlet", "--uitest-fake-drivers"},
+                                             {{"XDG_CONFIG_HOME", config.path().toStdString()}}, std::move(drivers));
+        controller = std::make_unique<PreferencesWindowController>(environment);
+        controller->showWindow();
+        controller->view()->select(Pane::partitions);
+        QApplication::processEvents();
+        slider = controller->view()->findChild<QSlider*>("prefs.partitions.split.horizontal.slider");
+        preview = controller->view()->paneView()->findChild<PreviewHeader*>()->preview();
     }
-    auto environment = AppEnvironment::create({"movlet", "--uitest-fake-drivers"},
-                                              {{"XDG_CONFIG_HOME", config.path().toStdString()}}, std::move(drivers));
-    PreferencesWindowController controller(environment);
-    controller.showWindow();
-    controller.view()->select(Pane::partitions);
-    QApplication::processEvents();
-    auto* slider = controller.view()->findChild<QSlider*>("prefs.partitions.split.horizontal.slider");
-    WindowPreview* preview = controller.view()->paneView()->findChild<PreviewHeader*>()->preview();
-    bool up = true;
-    for (auto _ : state) {
-        slider->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+
+    // One step along the slider, the other way each time, and the preview redrawn.
+    void step()
+    {
+        slider->setSliderPosition(slider->sliderPosition() + (up ? 1 : -1) * slider->singleStep());
         preview->repaint();
         up = !up;
     }
+
+    QTemporaryDir config;
+    std::shared_ptr<AppEnvironment> environment;
+    std::unique_ptr<PreferencesWindowController> controller;
+    QSlider* slider = nullptr;
+    WindowPreview* preview = nullptr;
+    bool up = true;
+};
+
+// A step taken on its own (arrow key, click on the groove): store write, atomic
+// save with fsync (arg 1) or to memory (arg 0), preview update and repaint.
+void sliderStep(benchmark::State& state)
+{
+    PartitionsPane pane(state.range(0) == 1);
+    for (auto _ : state) {
+        pane.step();
+    }
 }
 BENCHMARK(sliderStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A step of a drag: store write and preview; the file is saved when the slider is let go.
+void sliderDragStep(benchmark::State& state)
+{
+    PartitionsPane pane(true);
+    pane.slider->setSliderDown(true);
+    for (auto _ : state) {
+        pane.step();
+    }
+    pane.slider->setSliderDown(false);
+}
+BENCHMARK(sliderDragStep)->Unit(benchmark::kMicrosecond);
+
+// Letting go: the one save of a whole drag, here of a single step.
+void sliderDragOfOneStep(benchmark::State& state)
+{
+    PartitionsPane pane(true);
+    for (auto _ : state) {
+        pane.slider->setSliderDown(true);
+        pane.step();
+        pane.slider->setSliderDown(false);
+    }
+}
+BENCHMARK(sliderDragOfOneStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

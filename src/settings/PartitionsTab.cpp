@@ -22,6 +22,7 @@ RatioRows* ratioSection(FormPage* page, PreferencesStore& store, PreferencesUISt
         store.update([&](Preferences& record) { record.*ratio = value; });
     };
     rows->onEdit = [&ui, previewed] { ui.setPartitionPreview(previewed); };
+    rows->holdSaves = [&store] { return store.holdSaves(); };
     section->setFooter(footer);
     page->addSection(section);
     return rows;

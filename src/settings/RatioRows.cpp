@@ -3,6 +3,7 @@
 #include "FormSection.h"
 #include "SettingsStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +40,8 @@ RatioRows::RatioRows(const QString& idPrefix, FormSection* section) : QObject(se
     connect(vertical, &QSlider::valueChanged, this, [this](int position) {
         store(SplitRatio(shown.horizontal, static_cast<double>(position) / sliderScale));
     });
+    watchDrags(horizontal);
+    watchDrags(vertical);
 
     auto* line = new QHBoxLayout;
     line->addStretch();
@@ -92,6 +95,25 @@ void RatioRows::setRatio(const SplitRatio& ratio)
     vertical->setValue(sliderPosition(ratio.vertical));
     horizontalValue->setText(percentText(ratio.horizontal));
     verticalValue->setText(percentText(ratio.vertical));
+}
+
+void RatioRows::watchDrags(QSlider* slider)
+{
+    connect(slider, &QSlider::sliderPressed, this, [this] {
+        if (holdSaves) {
+            drag = holdSaves();
+        }
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this] { drag.cancel(); });
+    slider->installEventFilter(this);
+}
+
+bool RatioRows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide) {
+        drag.cancel();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RatioRows::store(const SplitRatio& ratio)

@@ -87,6 +87,45 @@ TEST(PreferencesStore, EndedSubscriptionsAndAStoreGoneFirstAreSafe)
     EXPECT_EQ(calls, 2);
 }
 
+TEST(PreferencesStore, HoldsPublishEveryAssignmentAndSaveOnceWhenTheLastEnds)
+{
+    const auto defaults = std::make_shared<InMemoryUserDefaults>();
+    const auto saved = [&] { return PreferencesCoding::decode(*defaults->data(PreferencesStore::defaultsKey)); };
+    PreferencesStore store(defaults);
+    std::vector<double> seen;
+    const auto watching = store.subscribe([&](const Preferences& p) { seen.push_back(p.splitScreenRatio.horizontal); });
+    {
+        auto outer = store.holdSaves();
+        auto inner = store.holdSaves();
+        for (const double value : {0.3, 0.4, 0.6}) {
+            store.update([&](Preferences& p) { p.splitScreenRatio = SplitRatio(value, 0.5); });
+        }
+        EXPECT_EQ(seen, (std::vector<double>{0.5, 0.3, 0.4, 0.6}));
+        EXPECT_EQ(defaults->writeCount, 0);
+        inner.cancel();
+        EXPECT_EQ(defaults->writeCount, 0) << "another hold still lasts";
+    }
+    EXPECT_EQ(defaults->writeCount, 1);
+    EXPECT_DOUBLE_EQ(saved().value().splitScreenRatio.horizontal, 0.6);
+
+    // Ended without a change: nothing to save.
+    store.holdSaves().cancel();
+    EXPECT_EQ(defaults->writeCount, 1);
+
+    // A store that goes while held saves what it kept back, and the hold outlives it safely.
+    Subscription left;
+    {
+        PreferencesStore second(defaults);
+        left = second.holdSaves();
+        second.update([](Preferences& p) { p.splitScreenRatio = SplitRatio(0.7, 0.5); });
+        EXPECT_EQ(defaults->writeCount, 1);
+    }
+    EXPECT_EQ(defaults->writeCount, 2);
+    EXPECT_DOUBLE_EQ(saved().value().splitScreenRatio.horizontal, 0.7);
+    left.cancel();
+    EXPECT_EQ(defaults->writeCount, 2);
+}
+
 TEST(PreferencesStore, ANonFiniteRecordStaysCurrentButIsNotSaved)
 {
     auto defaults = std::make_shared<InMemoryUserDefaults>();

@@ -38,7 +38,32 @@ void PreferencesStore::setPreferences(const Preferences& record)
     willChange->deliver();
     subscribers->deliver(next);
     current = next;
-    save(next);
+    if (holds->count > 0) {
+        holds->unsaved = true;
+    } else {
+        save(next);
+    }
+}
+
+Subscription PreferencesStore::holdSaves()
+{
+    ++holds->count;
+    // A hold that outlives the store finds its counter gone with it.
+    const std::weak_ptr<SaveHolds> weak = holds;
+    return Subscription([this, weak] {
+        const auto held = weak.lock();
+        if (held && --held->count == 0 && held->unsaved) {
+            held->unsaved = false;
+            save(current);
+        }
+    });
+}
+
+PreferencesStore::~PreferencesStore()
+{
+    if (holds->unsaved) {
+        save(current);
+    }
 }
 
 void PreferencesStore::update(const std::function<void(Preferences&)>& change)

@@ -19,6 +19,10 @@ public:
 
     // Loads the record; writes nothing.
     explicit PreferencesStore(std::shared_ptr<UserDefaults> defaults);
+    // Saves what a hold still keeps back.
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
 
     // Over the named suite, or the standard domain when there can be no such suite.
     static std::unique_ptr<PreferencesStore> suite(std::string_view name, DefaultsDomains& domains);
@@ -34,6 +38,10 @@ public:
     // Sent before every assignment.
     [[nodiscard]] Subscription onWillChange(std::function<void()> observer);
 
+    // While a hold lasts, assignments are published at once but saved when the
+    // last hold ends: a slider dragged through a hundred values saves once.
+    [[nodiscard]] Subscription holdSaves();
+
     void setShortcutsEnabled(bool enabled);
     void setShortcut(const std::optional<KeyCombo>& combo, WindowAction action);
     void resetShortcutsToDefault();
@@ -47,6 +55,11 @@ private:
     Preferences current;
     std::shared_ptr<SubscriberList<const Preferences&>> subscribers;
     std::shared_ptr<SubscriberList<>> willChange;
+    struct SaveHolds {
+        int count = 0;
+        bool unsaved = false;
+    };
+    std::shared_ptr<SaveHolds> holds = std::make_shared<SaveHolds>();
 };
 
 } // namespace movlet

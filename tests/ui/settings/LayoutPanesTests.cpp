@@ -3,6 +3,7 @@
 #include "SegmentedChoice.h"
 #include "SettingsFixture.h"
 #include "WindowPreview.h"
+#include "model/PreferencesCoding.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -107,6 +108,31 @@ TEST_F(LayoutPanes, RatioSlidersWriteEveryStepAndSwitchThePreview)
     QTest::mouseClick(find<QAbstractButton>("prefs.partitions.split.reset"), Qt::LeftButton);
     EXPECT_EQ(record().splitScreenRatio, SplitRatio::centered);
     EXPECT_NEAR(record().quarterScreenRatio.vertical, 0.51, 1e-12) << "the other ratio keeps its value";
+}
+
+TEST_F(LayoutPanes, ADraggedSliderWritesEveryValueAndSavesWhenLetGo)
+{
+    activate(Pane::partitions);
+    auto* split = find<QSlider>("prefs.partitions.split.horizontal.slider");
+    newSaves();
+    split->setSliderDown(true);
+    for (const int position : {4000, 3000, 2500}) {
+        split->setSliderPosition(position);
+        EXPECT_DOUBLE_EQ(record().splitScreenRatio.horizontal, position / 10000.0);
+    }
+    EXPECT_EQ(find<QLabel>("prefs.partitions.split.horizontal.value")->text(), "25%");
+    EXPECT_EQ(newSaves(), 0);
+    split->setSliderDown(false);
+    EXPECT_EQ(newSaves(), 1);
+    EXPECT_DOUBLE_EQ(PreferencesCoding::decode(*suite().data(PreferencesStore::defaultsKey)).value().splitScreenRatio.horizontal,
+                     0.25);
+
+    // A window closed in the middle of a drag saves too.
+    split->setSliderDown(true);
+    split->setSliderPosition(6000);
+    controller->window()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(newSaves(), 1);
 }
 
 TEST_F(LayoutPanes, CentreControlsFollowTheModeAndStorePercentages)
