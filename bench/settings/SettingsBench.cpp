@@ -65,8 +65,9 @@ struct PartitionsPane {
     bool up = true;
 };
 
-// A step taken on its own (arrow key, click on the groove): store write, atomic
-// save with fsync (arg 1) or to memory (arg 0), preview update and repaint.
+// A step taken on its own (arrow key, click on the groove): store write, save,
+// preview update and repaint. Arg 1: the everyday settings file, whose atomic,
+// fsynced write the store hands to its writer thread; arg 0: an in-memory domain.
 void sliderStep(benchmark::State& state)
 {
     PartitionsPane pane(state.range(0) == 1);
@@ -88,7 +89,7 @@ void sliderDragStep(benchmark::State& state)
 }
 BENCHMARK(sliderDragStep)->Unit(benchmark::kMicrosecond);
 
-// Letting go: the one save of a whole drag, here of a single step.
+// A drag of a single step, with the one save it hands over when let go.
 void sliderDragOfOneStep(benchmark::State& state)
 {
     PartitionsPane pane(true);

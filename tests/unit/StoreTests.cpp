@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 using namespace movlet;
 
@@ -124,6 +126,76 @@ TEST(PreferencesStore, HoldsPublishEveryAssignmentAndSaveOnceWhenTheLastEnds)
     EXPECT_DOUBLE_EQ(saved().value().splitScreenRatio.horizontal, 0.7);
     left.cancel();
     EXPECT_EQ(defaults->writeCount, 2);
+}
+
+// A domain whose writes wait until the test lets them through, counting each.
+class GatedDefaults final : public UserDefaults {
+public:
+    std::optional<DefaultsValue> object(std::string_view key) const override
+    {
+        const std::lock_guard lock(mutex);
+        return key == PreferencesStore::defaultsKey ? stored : std::nullopt;
+    }
+    bool set(std::string_view, const DefaultsValue& value) override
+    {
+        std::unique_lock lock(mutex);
+        ++started;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+        stored = value;
+        ++written;
+        return true;
+    }
+    bool removeObject(std::string_view) override { return true; }
+
+    void waitUntilStarted(int count)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started >= count; });
+    }
+    void letThrough()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    int writes() const
+    {
+        const std::lock_guard lock(mutex);
+        return written;
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<DefaultsValue> stored;
+    int started = 0;
+    int written = 0;
+    bool open = false;
+};
+
+TEST(PreferencesStore, BackgroundSavesNeverWaitWriteTheNewestAndFinishBeforeTheStoreGoes)
+{
+    const auto gated = std::make_shared<GatedDefaults>();
+    const auto savedRatio = [&] {
+        const auto value = gated->object(PreferencesStore::defaultsKey);
+        return PreferencesCoding::decode(std::get<DefaultsData>(*value).bytes).value().splitScreenRatio.horizontal;
+    };
+    {
+        PreferencesStore store(gated);
+        store.saveInBackground();
+        store.update([](Preferences& p) { p.splitScreenRatio = SplitRatio(0.3, 0.5); });
+        gated->waitUntilStarted(1);
+        // The first write hangs on the disk; these return at once and only the newest follows it.
+        for (const double value : {0.4, 0.6, 0.7}) {
+            store.update([&](Preferences& p) { p.splitScreenRatio = SplitRatio(value, 0.5); });
+        }
+        EXPECT_DOUBLE_EQ(store.preferences().splitScreenRatio.horizontal, 0.7);
+        EXPECT_EQ(gated->writes(), 0);
+        gated->letThrough();
+    }
+    EXPECT_EQ(gated->writes(), 2);
+    EXPECT_DOUBLE_EQ(savedRatio(), 0.7);
 }
 
 TEST(PreferencesStore, ANonFiniteRecordStaysCurrentButIsNotSaved)

@@ -65,6 +65,10 @@ AppEnvironment::AppEnvironment(std::vector<std::string> arguments, EnvironmentVa
         preferencesStore = PreferencesStore::suite(*suiteName, *domains);
     } else {
         preferencesStore = std::make_unique<PreferencesStore>(domains->standard());
+        // The everyday settings file: a slider step need not wait for the disk.
+        if (!platform.defaults) {
+            preferencesStore->saveInBackground();
+        }
     }
 
     const PlatformDrivers fakes = inMemoryDrivers();

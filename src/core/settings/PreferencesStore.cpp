@@ -1,5 +1,6 @@
 #include "settings/PreferencesStore.h"
 
+#include "log/Log.h"
 #include "model/PreferencesCoding.h"
 
 namespace movlet {
@@ -76,8 +77,28 @@ void PreferencesStore::update(const std::function<void(Preferences&)>& change)
 void PreferencesStore::save(const Preferences& record)
 {
     const auto encoded = PreferencesCoding::encode(record);
-    if (encoded) {
-        store->set(defaultsKey, DefaultsData{encoded.value()});
+    if (!encoded) {
+        return;
+    }
+    if (saver) {
+        saver->save(encoded.value());
+    } else {
+        write(*store, encoded.value());
+    }
+}
+
+void PreferencesStore::write(UserDefaults& defaults, const std::string& document)
+{
+    if (!defaults.set(defaultsKey, DefaultsData{document})) {
+        Log::diag("settings", "the settings could not be saved; the file keeps the previous ones");
+    }
+}
+
+void PreferencesStore::saveInBackground()
+{
+    if (!saver) {
+        saver = std::make_unique<BackgroundSaver>(
+            [defaults = store](const std::string& document) { write(*defaults, document); });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Preferences.h"
+#include "settings/BackgroundSaver.h"
 #include "settings/Subscription.h"
 #include "settings/UserDefaults.h"
 
@@ -48,8 +49,14 @@ public:
 
     const std::shared_ptr<UserDefaults>& defaults() const { return store; }
 
+    // From now on saves are written on a thread of their own, newest first,
+    // so a change never waits for the disk; the store writes what is left
+    // before it goes. `defaults()` then belongs to that thread.
+    void saveInBackground();
+
 private:
     void save(const Preferences& record);
+    static void write(UserDefaults& defaults, const std::string& document);
 
     std::shared_ptr<UserDefaults> store;
     Preferences current;
@@ -60,6 +67,8 @@ private:
         bool unsaved = false;
     };
     std::shared_ptr<SaveHolds> holds = std::make_shared<SaveHolds>();
+    // Last, so that it is gone, and has written everything, before the domain.
+    std::unique_ptr<BackgroundSaver> saver;
 };
 
 } // namespace movlet
