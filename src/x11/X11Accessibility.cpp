@@ -106,7 +106,9 @@ std::int32_t X11Accessibility::processOf(xcb_window_t window, const std::vector<
         xcb_res_query_client_ids_reply(x->get(), xcb_res_query_client_ids(x->get(), 1, &wanted), nullptr));
     if (ids) {
         for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
+            const auto& [id, length] = *it.data;
+            const auto& [owner, mask] = id;
+            if ((mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && length >= 4) {
                 return static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
             }
         }
