@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t stateRemove = 0;
 constexpr std::uint32_t northWestGravity = 1;
+// A request's x and y, and its width and height.
+constexpr std::uint32_t positionFields = 0x3, sizeFields = 0xC;
 constexpr std::uint32_t clientMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 // A window manager that moves a frame without telling the client is caught
 // this late.
@@ -50,11 +52,11 @@ std::int64_t rounded(CGFloat v) { return static_cast<std::int64_t>(v < 0 ? v - 0
 // Later fields replace earlier ones; the rest stay.
 void X11Accessibility::mergeInto(Request& into, const Request& from)
 {
-    if (from.fields & 0x3) {
+    if (from.fields & positionFields) {
         into.x = from.x;
         into.y = from.y;
     }
-    if (from.fields & 0xC) {
+    if (from.fields & sizeFields) {
         into.width = from.width;
         into.height = from.height;
     }
@@ -360,9 +362,9 @@ std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, A
     if (awaited && awaited->client == client) {
         const Request& asked = awaited->asked;
         const Extents& d = state->decorations;
-        const bool placed = !(asked.fields & 0x3)
+        const bool placed = !(asked.fields & positionFields)
             || (asked.x == state->clientX - d.left && asked.y == state->clientY - d.top);
-        const bool sized = !(asked.fields & 0xC)
+        const bool sized = !(asked.fields & sizeFields)
             || (asked.width == state->clientWidth && asked.height == state->clientHeight);
         // A request that changed nothing may have been dropped (openbox drops
         // moves made while it restores a frame): that one is asked again.
@@ -399,11 +401,11 @@ std::uint32_t X11Accessibility::refusedFields(xcb_window_t client, const Request
     }
     const Request& asked = refusal->asked;
     std::uint32_t fields = 0;
-    if ((asked.fields & 0x3) && asked.x == request.x && asked.y == request.y) {
-        fields |= 0x3;
+    if ((asked.fields & positionFields) && asked.x == request.x && asked.y == request.y) {
+        fields |= positionFields;
     }
-    if ((asked.fields & 0xC) && asked.width == request.width && asked.height == request.height) {
-        fields |= 0xC;
+    if ((asked.fields & sizeFields) && asked.width == request.width && asked.height == request.height) {
+        fields |= sizeFields;
     }
     return fields;
 }
@@ -501,10 +503,10 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     const bool moves = request.x != state->clientX - d.left || request.y != state->clientY - d.top;
     const bool resizes = request.width != state->clientWidth || request.height != state->clientHeight;
     if (origin && (moves || stale)) {
-        request.fields |= 0x3;
+        request.fields |= positionFields;
     }
     if (size && (resizes || stale)) {
-        request.fields |= 0xC;
+        request.fields |= sizeFields;
     }
     if (!inFlight) {
         request.fields &= ~refusedFields(client, request, *state);
@@ -519,8 +521,8 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     // In a group: fields asked for again with other values go out in order.
     if (held) {
         const Request& h = held->request;
-        const bool clashes = ((h.fields & request.fields & 0x3) && (h.x != request.x || h.y != request.y))
-            || ((h.fields & request.fields & 0xC) && (h.width != request.width || h.height != request.height));
+        const bool clashes = ((h.fields & request.fields & positionFields) && (h.x != request.x || h.y != request.y))
+            || ((h.fields & request.fields & sizeFields) && (h.width != request.width || h.height != request.height));
         if (clashes) {
             releaseHeld();
         }

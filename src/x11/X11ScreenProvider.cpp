@@ -4,8 +4,6 @@
 
 #include <xcb/randr.h>
 
-#include <algorithm>
-
 namespace movlet {
 
 namespace {
