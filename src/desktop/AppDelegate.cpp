@@ -85,7 +85,7 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
         // The holder may still be starting: ask until it answers or time runs out.
         const QDeadlineTimer deadline(handOffTimeoutMilliseconds);
         while (!deadline.hasExpired()) {
-            if (InstanceClient::ask(*folder, InstanceProtocol::reopenRequest, int(deadline.remainingTime()))) {
+            if (InstanceClient::ask(*folder, InstanceProtocol::reopenRequest, int(deadline.remainingTime())).line) {
                 Log::hotkeys().notice("another Movlet instance is running; handing off and quitting");
                 return Launch::handedOff;
             }
