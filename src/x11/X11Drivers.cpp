@@ -10,6 +10,10 @@
 
 #include <cstdio>
 
+#if MOVLET_HAVE_GSETTINGS
+#include "GSettingsKeybindings.h"
+#endif
+
 namespace movlet {
 
 std::optional<X11Backend> openX11Backend(std::string& error)
@@ -21,7 +25,11 @@ std::optional<X11Backend> openX11Backend(std::string& error)
     X11Backend backend;
     backend.accessibility = std::make_shared<X11Accessibility>(connection, processEnvironment());
     backend.screens = std::make_shared<X11ScreenProvider>(connection);
+#if MOVLET_HAVE_GSETTINGS
+    backend.hotKeys = std::make_shared<X11HotKeyService>(connection, &GSettingsKeybindings::heldBy);
+#else
     backend.hotKeys = std::make_shared<X11HotKeyService>(connection);
+#endif
     backend.connection = std::move(connection);
     return backend;
 }
