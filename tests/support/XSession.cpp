@@ -182,6 +182,7 @@ bool XSession::startWindowManager(const Options& options, std::string& error)
         std::ofstream(path) << options.openboxConfig;
         argv.insert(argv.end(), {"--config-file", path});
     }
+    argv.insert(argv.end(), options.windowManagerArguments.begin(), options.windowManagerArguments.end());
     wmPid = spawnProcess(argv, childEnvironment(), home + "/" + options.windowManager + ".log");
     if (wmPid < 0) {
         error = "cannot start " + options.windowManager;
