@@ -83,6 +83,17 @@ ShortcutsTab::ShortcutsTab(PreferencesStore& store, std::shared_ptr<AppEnvironme
     connect(&ui, &PreferencesUIState::changed, this, &ShortcutsTab::showHeader);
     showHeader();
     subscription = store.subscribe([this](const Preferences& record) { apply(record); });
+    refusals = this->environment->hotKeys().subscribeToRefusals([this] { showRefusals(); });
+    showRefusals();
+}
+
+void ShortcutsTab::showRefusals()
+{
+    const auto& refused = environment->hotKeys().refusals();
+    for (ShortcutRow* row : rows) {
+        const auto entry = refused.find(row->action());
+        row->showRefusal(entry == refused.end() ? std::nullopt : std::optional<std::string>(entry->second));
+    }
 }
 
 QWidget* ShortcutsTab::buildHeader()

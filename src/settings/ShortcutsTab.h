@@ -33,6 +33,7 @@ private:
     QWidget* buildFooter();
     void showHeader();
     void apply(const Preferences& record);
+    void showRefusals();
     void recordingChanged(bool recording);
 
     PreferencesStore& store;
@@ -47,6 +48,7 @@ private:
     // Set while a recorder holds the hotkeys off, so its keys reach it.
     bool hotKeysSuspended = false;
     Subscription subscription;
+    Subscription refusals;
 };
 
 } // namespace movlet

@@ -45,6 +45,31 @@ protected:
     WindowPreview* preview() { return static_cast<ShortcutsTab*>(view().paneView())->preview(); }
 };
 
+TEST_F(ShortcutsPane, MarksTheShortcutsThatAreNotLiveWithTheirHolder)
+{
+    const auto mark = [this](WindowAction action) {
+        return find<QLabel>("prefs.shortcuts.refused." + QString::fromUtf8(rawValue(action).data()));
+    };
+    EXPECT_TRUE(mark(WindowAction::center)->isHidden());
+
+    hotKeyService().refusedCombos = {DefaultShortcuts::bindings().at(WindowAction::center)};
+    environment->reloadShortcuts();
+    EXPECT_FALSE(mark(WindowAction::center)->isHidden());
+    EXPECT_EQ(mark(WindowAction::center)->toolTip(), "Not active: another application holds this shortcut.");
+    EXPECT_TRUE(mark(WindowAction::left)->isHidden());
+
+    // Lost later, at a keyboard change.
+    ASSERT_TRUE(hotKeyService().loseRegistration(DefaultShortcuts::bindings().at(WindowAction::left),
+                                                 "Mutter: toggle-tiled-left"));
+    EXPECT_FALSE(mark(WindowAction::left)->isHidden());
+    EXPECT_EQ(mark(WindowAction::left)->accessibleName(), "Not active: held by Mutter: toggle-tiled-left.");
+
+    hotKeyService().refusedCombos.clear();
+    environment->reloadShortcuts();
+    EXPECT_TRUE(mark(WindowAction::center)->isHidden());
+    EXPECT_TRUE(mark(WindowAction::left)->isHidden());
+}
+
 TEST_F(ShortcutsPane, ListsEveryActionByGroupWithItsRecorder)
 {
     std::vector<WindowAction> order;
