@@ -203,11 +203,18 @@ bool XSession::windowManagerReady() const
         return false;
     }
     const auto self = property32(check[0], "_NET_SUPPORTING_WM_CHECK");
+    if (self.empty() || self[0] != check[0]) {
+        return false;
+    }
     // openbox publishes the check window before it handles map requests
     // (clients mapped in between stall for 5 s); the client list and the work
-    // area come once its start-up is done.
-    return !self.empty() && self[0] == check[0] && hasProperty(rootWindow, "_NET_CLIENT_LIST")
-        && hasProperty(rootWindow, "_NET_WORKAREA");
+    // area come once its start-up is done. A manager without a work area
+    // (awesome) publishes no client list before its first client either.
+    const auto supported = property32(rootWindow, "_NET_SUPPORTED");
+    if (!supported.empty() && std::find(supported.begin(), supported.end(), atom("_NET_WORKAREA")) == supported.end()) {
+        return true;
+    }
+    return hasProperty(rootWindow, "_NET_CLIENT_LIST") && hasProperty(rootWindow, "_NET_WORKAREA");
 }
 
 bool XSession::hasProperty(xcb_window_t window, const char* name) const
