@@ -3,8 +3,10 @@
 #include "NotYetAvailable.h"
 
 #if MOVLET_HAVE_X11
+#include "X11Connection.h"
 #include "X11Drivers.h"
 #include "accessibility/ProgramLocation.h"
+#include "app/ProcessEnvironment.h"
 #include "diagnostics/HotKeyDiagnostics.h"
 #include "io/AtomicFile.h"
 #include "settings/FileDefaults.h"
@@ -14,6 +16,10 @@
 #include <iostream>
 #include <thread>
 #include <unistd.h>
+
+#if MOVLET_HAVE_DESKTOP
+#include "RunningInstanceHotKeys.h"
+#endif
 
 namespace {
 
@@ -55,6 +61,16 @@ int withX11(int failure, Mode mode)
         // Written as a file only, never interpreted; a failure changes nothing.
         [](const std::string& path, const std::string& text) { return writeFileAtomically(path, text, 0644); },
     };
+    const EnvironmentVariables variables = processEnvironment();
+    env.waylandSession = isWaylandSession(variables);
+#if MOVLET_HAVE_DESKTOP
+    env.releaseRunningInstanceHotKeys = [&variables] { return RunningInstanceHotKeys::release(variables); };
+    env.restoreRunningInstanceHotKeys = [&variables, connection = backend->connection] {
+        // A round trip first: the server has let go of our grabs before the instance grabs again.
+        std::free(xcb_get_input_focus_reply(connection->get(), xcb_get_input_focus(connection->get()), nullptr));
+        RunningInstanceHotKeys::restore(variables);
+    };
+#endif
     return mode(env);
 }
 

@@ -4,6 +4,7 @@
 #include "FeedUpdater.h"
 #include "FieldSubscription.h"
 #include "HotKeyEventPump.h"
+#include "HotKeyLoan.h"
 #include "InstanceClient.h"
 #include "InstanceLock.h"
 #include "InstanceProtocol.h"
@@ -93,6 +94,7 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
         }
         return Launch::otherInstanceNotAnswering;
     }
+    hotKeyLoan = new HotKeyLoan(appEnvironment, this);
     instanceServer = new InstanceServer([this](std::string_view request) { return answerInstanceRequest(request); }, this);
     if (!instanceServer->listen(*folder)) {
         Log::diag("hotkeys", "cannot listen for other instances in " + *folder);
@@ -112,6 +114,14 @@ std::string AppDelegate::answerInstanceRequest(std::string_view request)
                 self->applicationShouldHandleReopen(!OwnWindows::visible().isEmpty());
             }
         });
+        return ok;
+    }
+    if (request == InstanceProtocol::releaseHotKeysRequest) {
+        hotKeyLoan->lend();
+        return ok;
+    }
+    if (request == InstanceProtocol::restoreHotKeysRequest) {
+        hotKeyLoan->takeBack();
         return ok;
     }
     if (request.starts_with(InstanceProtocol::performRequest)) {

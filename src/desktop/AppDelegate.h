@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 
 namespace movlet {
 
+class HotKeyLoan;
 class InstanceLock;
 class InstanceServer;
 class PreferencesWindowController;
@@ -67,6 +68,7 @@ private:
     ActivationPolicy::Policy policy = ActivationPolicy::Policy::accessory;
     std::unique_ptr<InstanceLock> instanceLock;
     InstanceServer* instanceServer = nullptr;
+    HotKeyLoan* hotKeyLoan = nullptr;
 };
 
 } // namespace movlet
