@@ -3,7 +3,6 @@
 #include "NotYetAvailable.h"
 
 #if MOVLET_HAVE_X11
-#include "X11Connection.h"
 #include "X11Drivers.h"
 #include "accessibility/ProgramLocation.h"
 #include "app/ProcessEnvironment.h"
@@ -65,11 +64,7 @@ int withX11(int failure, Mode mode)
     env.waylandSession = isWaylandSession(variables);
 #if MOVLET_HAVE_DESKTOP
     env.releaseRunningInstanceHotKeys = [&variables] { return RunningInstanceHotKeys::release(variables); };
-    env.restoreRunningInstanceHotKeys = [&variables, connection = backend->connection] {
-        // A round trip first: the server has let go of our grabs before the instance grabs again.
-        std::free(xcb_get_input_focus_reply(connection->get(), xcb_get_input_focus(connection->get()), nullptr));
-        RunningInstanceHotKeys::restore(variables);
-    };
+    env.restoreRunningInstanceHotKeys = [&variables] { RunningInstanceHotKeys::restore(variables); };
 #endif
     return mode(env);
 }

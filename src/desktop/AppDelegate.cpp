@@ -61,6 +61,8 @@ AppDelegate::Launch AppDelegate::applicationDidFinishLaunching()
     appEnvironment->activateShortcuts();
     if (!appEnvironment->isUITest()) {
         new HotKeyEventPump(appEnvironment->hotKeys().service(), this);
+        // Once it answers, its hotkeys are in place: lending them to a diagnosis works from the start.
+        listenForOtherInstances();
     }
     subscribeToSettings();
     applyActivationPolicy();
@@ -81,6 +83,7 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
         Log::diag("hotkeys", "single-instance check skipped: " + problem);
         return std::nullopt;
     }
+    instanceFolder = *folder;
     instanceLock = std::make_unique<InstanceLock>(*folder);
     if (!instanceLock->isHeld()) {
         // The holder may still be starting: ask until it answers or time runs out.
@@ -94,12 +97,19 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
         }
         return Launch::otherInstanceNotAnswering;
     }
+    return std::nullopt;
+}
+
+void AppDelegate::listenForOtherInstances()
+{
+    if (!instanceLock || !instanceLock->isHeld()) {
+        return;
+    }
     hotKeyLoan = new HotKeyLoan(appEnvironment, this);
     instanceServer = new InstanceServer([this](std::string_view request) { return answerInstanceRequest(request); }, this);
-    if (!instanceServer->listen(*folder)) {
-        Log::diag("hotkeys", "cannot listen for other instances in " + *folder);
+    if (!instanceServer->listen(instanceFolder)) {
+        Log::diag("hotkeys", "cannot listen for other instances in " + instanceFolder);
     }
-    return std::nullopt;
 }
 
 std::string AppDelegate::answerInstanceRequest(std::string_view request)

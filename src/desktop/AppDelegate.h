@@ -49,6 +49,7 @@ public:
 
 private:
     std::optional<Launch> claimSingleInstance();
+    void listenForOtherInstances();
     std::string answerInstanceRequest(std::string_view request);
     void installStatusItem();
     void subscribeToSettings();
@@ -67,6 +68,7 @@ private:
     std::vector<Subscription> cancellables;
     ActivationPolicy::Policy policy = ActivationPolicy::Policy::accessory;
     std::unique_ptr<InstanceLock> instanceLock;
+    std::string instanceFolder;
     InstanceServer* instanceServer = nullptr;
     HotKeyLoan* hotKeyLoan = nullptr;
 };

@@ -24,6 +24,8 @@ void HotKeyLoan::lend()
 {
     Log::diag("hotkeys", "hotkeys let go for a diagnosis");
     environment->hotKeys().unregisterAll();
+    // Before the answer goes out: the diagnosis grabs at once.
+    environment->hotKeys().service().waitUntilApplied();
     lent = true;
     expiry.start();
 }

@@ -235,6 +235,13 @@ std::vector<DesktopShortcut> X11HotKeyService::heldByWindowManager()
     return desktopShortcuts(x->propertyText(*check, x->atom(XAtom::NET_WM_NAME)));
 }
 
+void X11HotKeyService::waitUntilApplied()
+{
+    // The server answers requests in order: this answer comes after the earlier ones took effect.
+    xcb_connection_t* c = x->get();
+    XReply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void X11HotKeyService::dispatchPendingEvents()
 {
     bool mappingChanged = false;

@@ -29,6 +29,7 @@ public:
     void unregisterHotKey(HotKeyRef ref) override;
     int eventFileDescriptor() const override { return xcb_get_file_descriptor(x->get()); }
     void dispatchPendingEvents() override;
+    void waitUntilApplied() override;
 
 private:
     struct Registration {

@@ -163,6 +163,10 @@ void AppEnvironment::reloadShortcuts()
     Log::diag("hotkeys", "reloadShortcuts enabled=" + std::string(enabled ? "true" : "false") + " registered="
                              + std::to_string(registered) + " failures=" + std::to_string(failures.size())
                              + " trusted=" + (windowProvider->isTrusted() ? "true" : "false"));
+    for (const auto& [action, holder] : hotKeyCenter->refusals()) {
+        Log::diag("hotkeys", "refused " + std::string(rawValue(action)) + ": "
+                                 + (holder.empty() ? "another application holds its combo" : "held by " + holder));
+    }
 }
 
 bool AppEnvironment::setOpenAtLogin(bool enabled)

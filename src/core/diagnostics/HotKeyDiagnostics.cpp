@@ -270,6 +270,7 @@ std::int32_t run(Environment& env, std::span<const std::string> arguments)
     }
     center.unregisterAll();
     if (lent && env.restoreRunningInstanceHotKeys) {
+        env.hotKeys->waitUntilApplied();
         env.restoreRunningInstanceHotKeys();
     }
 

@@ -90,6 +90,9 @@ public:
     // dispatchPendingEvents() then delivers what arrived, without blocking.
     virtual int eventFileDescriptor() const { return -1; }
     virtual void dispatchPendingEvents() {}
+    // Returns once the system has carried out every earlier request, so that
+    // another process sees the combos this one let go.
+    virtual void waitUntilApplied() {}
 
     // Told of a registration the service had to give up after granting it (a
     // combo another client took while the keyboard changed), with its holder
