@@ -17,7 +17,7 @@ bool ask(const EnvironmentVariables& environment, std::string_view request)
         return false;
     }
     const auto reply = InstanceClient::ask(*folder, request, replyTimeoutMilliseconds);
-    return reply && reply->starts_with(InstanceProtocol::okReply);
+    return reply.line && reply.line->starts_with(InstanceProtocol::okReply);
 }
 
 } // namespace
