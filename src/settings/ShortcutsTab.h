@@ -12,6 +12,7 @@ class QLabel;
 namespace movlet {
 
 class AppEnvironment;
+class FormSection;
 class PreferencesUIState;
 class ShortcutRow;
 class ToggleSwitch;
@@ -30,6 +31,9 @@ public:
 
 private:
     QWidget* buildHeader();
+    // A switch row that writes one Boolean of the record.
+    ToggleSwitch* addRecordSwitch(FormSection& section, const QString& label, const QString& identifier,
+                                  bool Preferences::*field);
     QWidget* buildFooter();
     void showHeader();
     void apply(const Preferences& record);
@@ -43,6 +47,7 @@ private:
     QLabel* captionIcon = nullptr;
     QLabel* captionText = nullptr;
     ToggleSwitch* proportional = nullptr;
+    ToggleSwitch* followWindow = nullptr;
     ToggleSwitch* enable = nullptr;
     std::vector<ShortcutRow*> rows;
     // Set while a recorder holds the hotkeys off, so its keys reach it.

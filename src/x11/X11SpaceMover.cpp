@@ -2,11 +2,15 @@
 
 #include "window/WorkspaceLayout.h"
 
+#include <algorithm>
+
 namespace movlet {
 
 namespace {
 
 constexpr std::uint32_t sourcePager = 2;
+// No further focus change this long after the last one: the manager is done.
+constexpr auto activeWindowQuiet = std::chrono::milliseconds(20);
 
 } // namespace
 
@@ -91,40 +95,54 @@ void X11SpaceMover::follow(xcb_window_t client, std::uint32_t workspace)
     }
     x->sendRootMessage(client, XAtom::NET_ACTIVE_WINDOW, {sourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     x->flush();
-    // Waited for so that the next action already finds the window focused.
-    waitForValue(root, XAtom::NET_ACTIVE_WINDOW, client, client, deadline);
+    // The manager hears of the focus changes of the move and the switch from
+    // the server after it made them, so _NET_ACTIVE_WINDOW may name the
+    // window from before the move, then none, for a moment. Waited for until
+    // it names the window and stays so: the next action finds it focused.
+    while (waitForValue(root, XAtom::NET_ACTIVE_WINDOW, client, client, deadline)) {
+        if (!waitForChange(root, XAtom::NET_ACTIVE_WINDOW, client,
+                           std::min(deadline, X11Connection::Clock::now() + activeWindowQuiet))) {
+            return;
+        }
+    }
 }
 
 bool X11SpaceMover::waitForValue(xcb_window_t window, XAtom property, std::uint32_t value, xcb_window_t client,
                                  X11Connection::Clock::time_point deadline)
 {
-    const xcb_atom_t atom = x->atom(property);
     // Read first: the window manager may have answered before we listen, or
     // find nothing to change.
-    bool changed = true;
-    for (;;) {
-        if (changed && firstValue(window, property) == value) {
-            return true;
-        }
-        changed = false;
-        XEvent event = x->waitForEvent(deadline);
-        if (!event) {
+    while (firstValue(window, property) != value) {
+        if (!waitForChange(window, property, client, deadline)) {
             return false;
         }
+    }
+    return true;
+}
+
+bool X11SpaceMover::waitForChange(xcb_window_t window, XAtom property, xcb_window_t client,
+                                  X11Connection::Clock::time_point deadline)
+{
+    const xcb_atom_t atom = x->atom(property);
+    while (XEvent event = x->waitForEvent(deadline)) {
         const std::uint8_t type = event->response_type & 0x7f;
+        bool changed = false;
+        bool gone = false;
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             changed = p->window == window && p->atom == atom;
-        } else if (type == XCB_DESTROY_NOTIFY
-                   && reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == client) {
-            x->defer(std::move(event));
-            return false;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == client;
         }
         // Errors here answer requests about a window that went away.
         if (type != 0) {
             x->defer(std::move(event));
         }
+        if (changed || gone) {
+            return changed;
+        }
     }
+    return false;
 }
 
 } // namespace movlet

@@ -40,6 +40,9 @@ private:
     // deadline passes first or `client` is destroyed.
     bool waitForValue(xcb_window_t window, XAtom property, std::uint32_t value, xcb_window_t client,
                       X11Connection::Clock::time_point deadline);
+    // Waits for the next change of `property` of `window`, with the same limits.
+    bool waitForChange(xcb_window_t window, XAtom property, xcb_window_t client,
+                       X11Connection::Clock::time_point deadline);
     void follow(xcb_window_t client, std::uint32_t workspace);
 
     std::shared_ptr<X11Connection> x;

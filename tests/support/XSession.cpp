@@ -182,6 +182,12 @@ bool XSession::startWindowManager(const Options& options, std::string& error)
         std::ofstream(path) << options.openboxConfig;
         argv.insert(argv.end(), {"--config-file", path});
     }
+    if (options.windowManager == "fluxbox") {
+        // Its styles set a wallpaper through fbsetbg, which finds no setter
+        // here and says so in an xmessage window that takes the focus.
+        std::filesystem::create_directories(home + "/.fluxbox");
+        std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
+    }
     argv.insert(argv.end(), options.windowManagerArguments.begin(), options.windowManagerArguments.end());
     wmPid = spawnProcess(argv, childEnvironment(), home + "/" + options.windowManager + ".log");
     if (wmPid < 0) {

@@ -1,12 +1,16 @@
 #include "TestClient.h"
+#include "X11Drivers.h"
 #include "X11SpaceMover.h"
 #include "X11TestSupport.h"
+#include "app/AppEnvironment.h"
+#include "settings/InMemoryDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <poll.h>
 #include <string>
@@ -182,6 +186,24 @@ TEST_P(OpenboxSpaceMover, NonsenseCountsAndLayoutsMoveNothingOrFallBackToOneRow)
     EXPECT_EQ(desktopOfXterm(), 0u);
 }
 
+TEST_P(OpenboxSpaceMover, ThePlatformDriversMoveTheWindowAsTheSettingSays)
+{
+    ::setenv("DISPLAY", x->display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("XDG_SESSION_TYPE");
+    PlatformDrivers platform;
+    addX11Drivers(platform);
+    platform.defaults = std::make_shared<InMemoryDefaultsDomains>();
+    const auto environment = AppEnvironment::create({"movlet"}, {}, std::move(platform));
+
+    EXPECT_EQ(environment->perform(WindowAction::spaceNext).text(), "spaceMoved(Movlet.SpaceMoveResult.attempted)");
+    expectXtermShownOn(1);
+    environment->store().update([](Preferences& p) { p.followWindowToWorkspace = false; });
+    EXPECT_EQ(environment->perform(WindowAction::spaceNext).text(), "spaceMoved(Movlet.SpaceMoveResult.attempted)");
+    EXPECT_EQ(desktopOfXterm(), 2u);
+    EXPECT_EQ(currentDesktop(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Openbox, OpenboxSpaceMover, ::testing::Values("openbox"));
 
 // A manager of the test's own: it claims workspaces, and answers a move
@@ -331,7 +353,8 @@ TEST_F(ScriptedWorkspaces, DesktopPropertiesThatMakeNoSenseMoveNothing)
     };
     for (const Case& c : {Case{"no desktop count", {}, {0}}, Case{"no desktops", {0}, {0}},
                           Case{"one desktop", {1}, {0}}, Case{"absurd count", {100000}, {0}},
-                          Case{"window past the count", {4}, {7}}, Case{"window on every desktop", {4}, {everyWorkspace}},
+                          Case{"window past the count", {4}, {7}},
+                          Case{"window on every desktop", {4}, {everyWorkspace}},
                           Case{"window without a desktop", {4}, {}}}) {
         setCount(c.count);
         setWindowDesktop(c.desktop);

@@ -15,7 +15,8 @@ std::uint32_t ceilingOfQuotient(std::uint32_t dividend, std::uint32_t divisor)
 
 WorkspaceLayout WorkspaceLayout::fromValues(std::span<const std::uint32_t> values)
 {
-    if (values.size() < 3 || values[0] > 1 || (values.size() > 3 && values[3] > 3) || (values[1] == 0 && values[2] == 0)) {
+    const bool knownCorner = values.size() < 4 || values[3] <= 3;
+    if (values.size() < 3 || values[0] > 1 || !knownCorner || (values[1] == 0 && values[2] == 0)) {
         return {};
     }
     return {static_cast<Orientation>(values[0]), values[1], values[2],

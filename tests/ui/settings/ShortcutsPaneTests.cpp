@@ -1,3 +1,4 @@
+#include "FormSection.h"
 #include "RecorderControl.h"
 #include "SettingsFixture.h"
 #include "ShortcutRow.h"
@@ -153,6 +154,31 @@ TEST_F(ShortcutsPane, TheMasterSwitchUnregistersAndRegistersAgain)
     auto* proportional = find<QAbstractButton>("prefs.shortcuts.proportional");
     QTest::mouseClick(proportional, Qt::LeftButton);
     EXPECT_FALSE(record().resizeProportionally);
+}
+
+FormSection* sectionOf(QWidget* widget)
+{
+    for (QObject* o = widget; o; o = o->parent()) {
+        if (auto* section = qobject_cast<FormSection*>(o)) {
+            return section;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ShortcutsPane, TheFollowSwitchSitsWithTheWorkspaceActionsAndIsStored)
+{
+    auto* follow = find<QAbstractButton>("prefs.shortcuts.followWindow");
+    EXPECT_EQ(follow->accessibleName(), "Follow the window to its new workspace");
+    ASSERT_NE(sectionOf(follow), nullptr);
+    EXPECT_EQ(sectionOf(follow), sectionOf(recorder(WindowAction::spaceBelow)));
+    EXPECT_TRUE(follow->isChecked());
+
+    QTest::mouseClick(follow, Qt::LeftButton);
+    EXPECT_FALSE(record().followWindowToWorkspace);
+    EXPECT_EQ(newSaves(), 1);
+    store().update([](Preferences& p) { p.followWindowToWorkspace = true; });
+    EXPECT_TRUE(follow->isChecked()) << "a change made elsewhere shows at once";
 }
 
 TEST_F(ShortcutsPane, HoverPreviewsTheRowUnderThePointer)
