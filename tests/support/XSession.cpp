@@ -73,13 +73,13 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::
 
 } // namespace
 
-std::string XSession::openboxConfigWithoutKeyBindings()
+std::string XSession::openboxConfigWithoutKeyBindings(int desktops)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <placement><policy>Smart</policy></placement>
-  <desktops><number>1</number></desktops>
+  <desktops><number>)" + std::to_string(desktops) + R"(</number></desktops>
   <keyboard></keyboard>
   <mouse></mouse>
 </openbox_config>

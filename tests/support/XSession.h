@@ -36,7 +36,7 @@ public:
     static std::unique_ptr<XSession> start() { return start(Options{}); }
 
     // An openbox configuration that grabs no keys at all.
-    static std::string openboxConfigWithoutKeyBindings();
+    static std::string openboxConfigWithoutKeyBindings(int desktops = 1);
 
     ~XSession();
     XSession(const XSession&) = delete;

@@ -28,18 +28,6 @@ constexpr auto attempted = SpaceMoveResult::attempted;
 constexpr auto unsupported = SpaceMoveResult::unsupported;
 constexpr std::uint32_t everyWorkspace = 0xFFFFFFFF;
 
-std::string openboxWithFourDesktops()
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <desktops><number>4</number></desktops>
-  <keyboard></keyboard>
-  <mouse></mouse>
-</openbox_config>
-)";
-}
-
 std::optional<std::uint32_t> firstValue(const XSession& x, xcb_window_t window, const char* property)
 {
     const auto values = x.property32(window, property);
@@ -60,7 +48,7 @@ protected:
     {
         XSession::Options options;
         options.windowManager = GetParam();
-        options.openboxConfig = openboxWithFourDesktops();
+        options.openboxConfig = XSession::openboxConfigWithoutKeyBindings(4);
         std::string error;
         x = XSession::start(options, &error);
         ASSERT_TRUE(x) << error;
