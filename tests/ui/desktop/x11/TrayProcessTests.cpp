@@ -115,6 +115,7 @@ bool heldByAnotherClient(xcb_connection_t* c, xcb_window_t root, xcb_keycode_t k
         return true;
     }
     xcb_ungrab_key(c, key, root, modifiers);
+    xcb_flush(c); // else our probe keeps the grab and the tray's own is refused
     return false;
 }
 
