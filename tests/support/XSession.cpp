@@ -183,8 +183,8 @@ bool XSession::startWindowManager(const Options& options, std::string& error)
         argv.insert(argv.end(), {"--config-file", path});
     }
     if (options.windowManager == "fluxbox") {
-        // Its styles set a wallpaper through fbsetbg, which finds no setter
-        // here and says so in an xmessage window that takes the focus.
+        // Its default style sets a wallpaper through fbsetbg, which fails here
+        // and says so in an xmessage window that takes the focus.
         std::filesystem::create_directories(home + "/.fluxbox");
         std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
     }
