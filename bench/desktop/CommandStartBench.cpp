@@ -2,7 +2,8 @@
 // the running tray in a private X session (openbox, an xterm), interleaved:
 //   movlet --perform left   vs  wmctrl -r :ACTIVE: -e 0,0,0,720,900
 //   movlet --version        vs  /bin/true
-//   movlet_command_start_bench [rounds, default 60]
+//   movlet_command_start_bench [rounds, default 60] [client program, default this build's movlet]
+// (another build's movlet as the client compares its start against this one's tray).
 // Before each move the xterm is put back on the right half (not timed), so
 // every timed command really moves it. wmctrl returns before the window
 // manager has moved the window, `movlet --perform` after.
@@ -88,6 +89,7 @@ int frameX(TrayProcess& tray)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const std::string client = argc > 2 ? argv[2] : MOVLET_EXECUTABLE;
     std::string error;
     const auto tray = TrayProcess::start(&error);
     if (!tray || !tray->waitUntilListening()) {
@@ -98,9 +100,9 @@ int main(int argc, char** argv)
     for (const auto& [name, value] : tray->clientEnvironment()) {
         environment.push_back(name + "=" + value);
     }
-    Command perform{"movlet --perform left", {MOVLET_EXECUTABLE, "--perform", "left"}, {}};
+    Command perform{"movlet --perform left", {client, "--perform", "left"}, {}};
     Command wmctrl{"wmctrl -r :ACTIVE: -e 0,0,0,720,900", {"/usr/bin/wmctrl", "-r", ":ACTIVE:", "-e", "0,0,0,720,900"}, {}};
-    Command version{"movlet --version", {MOVLET_EXECUTABLE, "--version"}, {}};
+    Command version{"movlet --version", {client, "--version"}, {}};
     Command nothing{"/bin/true", {"/bin/true"}, {}};
     const std::vector<std::string> toTheRight{MOVLET_EXECUTABLE, "--perform", "right"};
 
