@@ -120,6 +120,27 @@ TEST_F(CommandLine, CommandsThatNeedNoDisplayLoadNeitherQtNorIcuNorX)
     }
 }
 
+// A program copied away from its modes still answers what it answers itself,
+// and the modes fail with their own status, saying why.
+TEST_F(CommandLine, WithoutItsModesTheProgramStillAnswersItsOwnCommands)
+{
+    const fs::path alone = home / "bin" / "movlet";
+    fs::create_directory(alone.parent_path());
+    fs::copy_file(MOVLET_EXECUTABLE, alone);
+    const auto runAlone = [&](const std::vector<std::string>& arguments) {
+        return runProgram(alone.string(), arguments, environment(), 30);
+    };
+    EXPECT_EQ(runAlone({"--version"}).standardOutput, version + "\n");
+    EXPECT_EQ(runAlone({"--bogus"}).status, 2);
+    for (const auto& [arguments, status] : std::vector<std::pair<std::vector<std::string>, int>>{
+             {{}, 1}, {{"--acceptance-selftest"}, 1}, {{"--diagnose"}, 2}, {{"--measure-order", "XTerm"}, 1}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ProgramResult result = runAlone(arguments);
+        EXPECT_EQ(result.status, status);
+        EXPECT_EQ(firstLine(result.standardError).rfind("movlet: cannot load its modes: ", 0), 0u) << result.standardError;
+    }
+}
+
 // Every mode that needs a display says so in one line and fails with its own
 // status, with no display at all and with one that does not answer.
 TEST_F(CommandLine, ModesThatNeedADisplayFailPlainlyWithoutOne)
