@@ -21,7 +21,8 @@ void failPlainlyWithoutDisplay(QtMsgType type, const QMessageLogContext& context
     if (type == QtFatalMsg) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        std::fprintf(stderr, "movlet: cannot open a display (DISPLAY=%s, WAYLAND_DISPLAY=%s); the tray needs a desktop session\n",
+        std::fprintf(stderr,
+                     "movlet: cannot open a display (DISPLAY=%s, WAYLAND_DISPLAY=%s); the tray needs a desktop session\n",
                      display && *display ? display : "unset", wayland && *wayland ? wayland : "unset");
         std::_Exit(1);
     }

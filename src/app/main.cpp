@@ -1,5 +1,4 @@
 #include "ModeModule.h"
-#include "NotYetAvailable.h"
 #include "Usage.h"
 
 #include "app/AppInfo.h"
@@ -8,12 +7,15 @@
 #include "app/LaunchMode.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #if MOVLET_HAVE_INSTANCE_CLIENT
 #include "PerformCommand.h"
 #include "app/ProcessEnvironment.h"
+#else
+#include "NotYetAvailable.h"
 #endif
 
 namespace {
