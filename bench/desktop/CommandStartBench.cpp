@@ -4,9 +4,11 @@
 //   movlet --version        vs  /bin/true
 //   movlet_command_start_bench [rounds, default 60] [client program, default this build's movlet]
 // (another build's movlet as the client compares its start against this one's tray).
-// Before each move the xterm is put back on the right half (not timed), so
-// every timed command really moves it. wmctrl returns before the window
-// manager has moved the window, `movlet --perform` after.
+// Before each move the xterm is put back on the right half by wmctrl (not
+// timed), so every timed command really moves it; moves are spaced like a
+// person's presses, after the overlay of the previous one has faded (0.35 s).
+// wmctrl returns before the window manager has moved the window, `movlet
+// --perform` after.
 #include "TrayProcess.h"
 
 #include <xcb/xcb.h>
@@ -20,6 +22,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -104,7 +107,8 @@ int main(int argc, char** argv)
     Command wmctrl{"wmctrl -r :ACTIVE: -e 0,0,0,720,900", {"/usr/bin/wmctrl", "-r", ":ACTIVE:", "-e", "0,0,0,720,900"}, {}};
     Command version{"movlet --version", {client, "--version"}, {}};
     Command nothing{"/bin/true", {"/bin/true"}, {}};
-    const std::vector<std::string> toTheRight{MOVLET_EXECUTABLE, "--perform", "right"};
+    const std::vector<std::string> toTheRight{"/usr/bin/wmctrl", "-r", ":ACTIVE:", "-e", "0,720,0,720,900"};
+    constexpr auto betweenPresses = std::chrono::milliseconds(400);
 
     // One untimed move each first: page cache, the tray's first action.
     for (int round = -1; round < rounds; ++round) {
@@ -117,6 +121,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "the xterm did not go back to the right half\n");
                 return 1;
             }
+            std::this_thread::sleep_for(betweenPresses);
             double ms = 0;
             if (runQuietly(move->argv, environment, &ms) != 0 ||
                 !tray->session().waitUntil([&] { return frameX(*tray) == 0; })) {
