@@ -2,7 +2,7 @@
 // again, given garbage properties and sizes far beyond the screen, while the
 // window manager is killed and started again. Counts the tray's crashes and
 // hangs and times every action it is asked for over its socket.
-//   build/bench/x11/movlet_chaos_bench [ACTIONS] [SEED]
+//   build/bench/x11/movlet_chaos_bench [ACTIONS [SEED [PROGRAM]]]
 #include "XSession.h"
 
 #include <xcb/xcb.h>
@@ -232,6 +232,17 @@ private:
     std::vector<xcb_window_t> windows;
 };
 
+// A manager other than the one killed names its own check window.
+bool windowManagerReady(const XSession& session, xcb_window_t staleCheck)
+{
+    const auto check = session.property32(session.root(), "_NET_SUPPORTING_WM_CHECK");
+    if (check.empty() || check[0] == staleCheck) {
+        return false;
+    }
+    const auto self = session.property32(check[0], "_NET_SUPPORTING_WM_CHECK");
+    return !self.empty() && self[0] == check[0];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -246,7 +257,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X session: %s\n", error.c_str());
         return 2;
     }
-    Tray tray(*session, MOVLET_TRAY_PROGRAM);
+    Tray tray(*session, argc > 3 ? argv[3] : MOVLET_TRAY_PROGRAM);
     if (!tray.start()) {
         std::fprintf(stderr, "the tray did not start (see %s)\n", tray.logPath().c_str());
         return 2;
@@ -259,6 +270,7 @@ int main(int argc, char** argv)
     pid_t windowManager = session->windowManagerPid();
     bool windowManagerRunning = true;
     int actionsWithoutWindowManager = 0;
+    xcb_window_t staleCheck = XCB_NONE;
     int crashes = 0;
     int hangs = 0;
     int giantActions = 0;
@@ -274,6 +286,8 @@ int main(int argc, char** argv)
         case 2: crowd.garbleOne(); break;
         case 3:
             if (windowManagerRunning) {
+                const auto check = session->property32(session->root(), "_NET_SUPPORTING_WM_CHECK");
+                staleCheck = check.empty() ? XCB_NONE : check[0];
                 ::kill(windowManager, SIGKILL);
                 session->waitForExit(windowManager, std::chrono::seconds(3));
                 windowManagerRunning = false;
@@ -288,10 +302,14 @@ int main(int argc, char** argv)
             windowManagerRunning = false;
             actionsWithoutWindowManager = 0;
         }
-        // Started again a few actions later, and not waited for.
+        // Started again a few actions later; half the time the actions go on
+        // while it starts, half the time they wait until it manages windows.
         if (!windowManagerRunning && actionsWithoutWindowManager-- == 0) {
             windowManager = session->spawn({"openbox"});
             windowManagerRunning = true;
+            if (random() % 4 != 0) {
+                session->waitUntil([&] { return windowManagerReady(*session, staleCheck); }, std::chrono::seconds(5));
+            }
         }
         const xcb_window_t focused = crowd.focusOne();
         std::string action = actions[random() % std::size(actions)];
