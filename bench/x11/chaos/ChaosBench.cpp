@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -243,6 +244,8 @@ bool windowManagerReady(const XSession& session, xcb_window_t staleCheck)
     return !self.empty() && self[0] == check[0];
 }
 
+volatile std::sig_atomic_t interrupted = 0;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,7 +281,11 @@ int main(int argc, char** argv)
     int windowManagerDeaths = 0;
     std::vector<double> times;
     std::map<std::string, int> outcomes;
-    for (int done = 0; done < total; ++done) {
+    // Interrupted, it reports what it has and stops the session's processes.
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    std::signal(SIGTERM, [](int) { interrupted = 1; });
+    int done = 0;
+    for (; done < total && !interrupted; ++done) {
         // Something hostile before most actions.
         switch (random() % 10) {
         case 0: crowd.recreateOne(); break;
@@ -344,7 +351,7 @@ int main(int argc, char** argv)
     }
     std::sort(times.begin(), times.end());
     const auto at = [&](double q) { return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * (times.size() - 1))]; };
-    std::printf("actions %d (giant %d), window manager killed %d times, died by itself %d times\n", total,
+    std::printf("actions %d (giant %d), window manager killed %d times, died by itself %d times\n", done,
                 giantActions, windowManagerKills, windowManagerDeaths);
     std::printf("crashes %d, hangs %d\n", crashes, hangs);
     for (const auto& [outcome, count] : outcomes) {
