@@ -437,6 +437,7 @@ public:
     bool probe = true;
     bool acceptsWrites = true;
     int readsLeft = std::numeric_limits<int>::max(); // after these the window vanishes
+    CGSize step;
     std::vector<CGRect> writes;
     int reads = 0;
 
@@ -463,6 +464,7 @@ public:
         current = adopt(frame);
         return true;
     }
+    CGSize sizeStep(const WindowHandle&) override { return step; }
 };
 
 // Cells of 9 x 17 points plus a 2-point border, origin as asked.
@@ -481,6 +483,7 @@ protected:
 TEST_F(ScriptedControllerTest, KeptSizeIsCentredOnTheTarget)
 {
     windows->adopt = terminalAdopt;
+    windows->step = {9, 17};
     EXPECT_EQ(controller->perform(A::left), ActionOutcome::applied(leftHalf)) << "the requested frame is reported";
     // Three tries at the target, then the kept 713 x 869 centred on it: x 3.5 rounds to 4.
     EXPECT_EQ(windows->writes, (std::vector<CGRect>{leftHalf, leftHalf, leftHalf, {4, 28, 713, 869}}));
@@ -492,8 +495,9 @@ TEST_F(ScriptedControllerTest, KeptSizeIsCentredOnTheTarget)
 
 TEST_F(ScriptedControllerTest, KeptSizeIsKeptInsideTheVisibleFrame)
 {
+    // A minimum width wider than the slot: no steps explain it, so the slot was missed.
     windows->adopt = [](const CGRect& r) { return CGRect{r.origin, {std::max<CGFloat>(r.size.width, 1000), 875}}; };
-    EXPECT_EQ(controller->perform(A::right), ActionOutcome::applied({720, 25, 720, 875}));
+    EXPECT_EQ(controller->perform(A::right), ActionOutcome::applyFailed({720, 25, 720, 875}));
     // Centred on the right half it would poke out: pushed back to the right edge.
     ASSERT_EQ(windows->writes.size(), 4u);
     EXPECT_EQ(windows->writes.back(), (CGRect{440, 25, 1000, 875}));
@@ -506,17 +510,38 @@ TEST_F(ScriptedControllerTest, SizeWithinTwoPointsNeedsNoCorrection)
     EXPECT_EQ(windows->writes, (std::vector<CGRect>{leftHalf}));
 }
 
-TEST_F(ScriptedControllerTest, MovedButSizedWindowIsRetriedOnlyTwice)
+TEST_F(ScriptedControllerTest, MovedButSizedWindowIsRetriedOnlyTwiceAndFails)
 {
     // A window manager that pushes every window down by its title bar.
     windows->adopt = [](const CGRect& r) { return CGRect{r.origin.x, r.origin.y + 30, r.size.width, r.size.height}; };
-    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applied(leftHalf));
+    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applyFailed(leftHalf));
     EXPECT_EQ(windows->writes, (std::vector<CGRect>{leftHalf, leftHalf, leftHalf}));
+}
+
+TEST_F(ScriptedControllerTest, WindowThatNeverMovesFails)
+{
+    // Writes accepted, nothing happens: a manager that ignores every request.
+    windows->adopt = [this](const CGRect&) { return windows->current; };
+    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applyFailed(leftHalf));
+    EXPECT_EQ(windows->reads, 5) << "at most five frame reads";
+    EXPECT_EQ(windows->writes.size(), 4u) << "three tries at the target and the anchored kept size";
+}
+
+TEST_F(ScriptedControllerTest, SizeStepsOnlyExcuseLessThanOneStep)
+{
+    // 20 points short of a half: one cell of 25 explains it, cells of 9 do not.
+    windows->adopt = [](const CGRect& r) { return CGRect{r.origin, {std::min<CGFloat>(r.size.width, 700), r.size.height}}; };
+    windows->step = {25, 0};
+    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applied(leftHalf));
+    EXPECT_EQ(windows->current, (CGRect{10, 25, 700, 875}));
+    windows->step = {9, 17};
+    EXPECT_EQ(controller->perform(A::right), ActionOutcome::applyFailed({720, 25, 720, 875}));
 }
 
 TEST_F(ScriptedControllerTest, KeptSizeAlreadyAtTheAnchorIsNotWrittenAgain)
 {
-    // The application keeps 700 x 875 and centres itself where the anchor would put it.
+    // The application keeps 700 x 875 in steps of 25 and centres itself where the anchor would put it.
+    windows->step = {25, 0};
     windows->adopt = [](const CGRect& r) {
         return CGRect{r.origin.x + (r.size.width - 700) / 2, r.origin.y, 700, r.size.height};
     };
@@ -563,7 +588,7 @@ TEST_F(ScriptedControllerTest, SnapBackFollowsTheIdentityNotTheHandleObject)
 TEST_F(ScriptedControllerTest, NaNReadBackIsNeverWrittenBack)
 {
     windows->adopt = [](const CGRect&) { return CGRect{nan, nan, nan, nan}; };
-    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applied(leftHalf));
+    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applyFailed(leftHalf));
     for (const CGRect& w : windows->writes) {
         EXPECT_TRUE(isFinite(w)) << rectText(w);
     }
@@ -573,7 +598,7 @@ TEST_F(ScriptedControllerTest, NaNReadBackIsNeverWrittenBack)
 TEST_F(ScriptedControllerTest, InfiniteKeptSizeIsNotAnchored)
 {
     windows->adopt = [](const CGRect& r) { return CGRect{r.origin.x + 5, r.origin.y, inf, r.size.height}; };
-    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applied(leftHalf));
+    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applyFailed(leftHalf));
     for (const CGRect& w : windows->writes) {
         EXPECT_TRUE(isFinite(w)) << rectText(w);
     }

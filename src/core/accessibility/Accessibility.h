@@ -34,6 +34,8 @@ inline constexpr std::string_view fullScreen = "AXFullScreen";
 inline constexpr std::string_view children = "AXChildren";
 inline constexpr std::string_view enhancedUserInterface = "AXEnhancedUserInterface";
 inline constexpr std::string_view manualAccessibility = "AXManualAccessibility";
+// Movlet's own: the steps a window's size comes in (a size), where the window declares them.
+inline constexpr std::string_view sizeStep = "MovletSizeStep";
 } // namespace AXAttribute
 
 // An application (window 0) or one of its windows. A plain value: two reads

@@ -4,6 +4,7 @@
 #include "geometry/FrameWritePlanner.h"
 #include "log/Log.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,19 @@ bool AccessibilityWindowProvider::setFrame(const CGRect& target, const WindowHan
         }
         return ok;
     });
+}
+
+CGSize AccessibilityWindowProvider::sizeStep(const WindowHandle& window)
+{
+    const auto* handle = dynamic_cast<const AXHandle*>(&window);
+    if (!handle) {
+        return {};
+    }
+    if (!isSettable(handle->element, AXAttribute::size)) {
+        constexpr CGFloat any = std::numeric_limits<CGFloat>::infinity();
+        return {any, any};
+    }
+    return copySize(*accessibility, handle->element, AXAttribute::sizeStep).value_or(CGSize{});
 }
 
 bool AccessibilityWindowProvider::setSize(const AXUIElement& element, const CGSize& size)

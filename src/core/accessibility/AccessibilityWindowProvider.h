@@ -34,6 +34,7 @@ public:
     std::shared_ptr<WindowHandle> focusedWindow() override;
     std::optional<CGRect> frame(const WindowHandle& window) override;
     bool setFrame(const CGRect& frame, const WindowHandle& window) override;
+    CGSize sizeStep(const WindowHandle& window) override;
 
     void requestPermission() { accessibility->promptForTrust(); }
     Accessibility& backend() const { return *accessibility; }

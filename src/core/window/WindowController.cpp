@@ -1,6 +1,9 @@
 #include "window/WindowController.h"
 
 #include "geometry/FrameWritePlanner.h"
+#include "geometry/NumberText.h"
+#include "log/Log.h"
+#include "window/PlacementCheck.h"
 
 #include <cmath>
 
@@ -9,7 +12,7 @@ namespace movlet {
 namespace {
 
 constexpr CGFloat alreadyThereTolerance = 1;
-constexpr CGFloat compliedTolerance = 2;
+constexpr CGFloat compliedTolerance = PlacementCheck::tolerance;
 constexpr int verifyAttempts = 2;
 
 std::optional<SpaceDirection> spaceDirection(WindowAction action)
@@ -80,7 +83,7 @@ ActionOutcome WindowController::perform(WindowAction action)
         }
         const CGRect visible = target == *saved ? display->visibleFrame
                                                 : displayContaining(displays, target)->visibleFrame;
-        return apply(target, *handle, visible, ActionOutcome::snappedBack(target));
+        return apply(target, *handle, *current, visible, ActionOutcome::snappedBack(target));
     }
     default: {
         const std::optional<CGRect> target = calculator.frame(action, *display, *current, preferences.layoutConfig(),
@@ -89,7 +92,7 @@ ActionOutcome WindowController::perform(WindowAction action)
             return ActionOutcome::unsupported();
         }
         snapBack->record(*current, handle->identity());
-        return apply(*target, *handle, display->visibleFrame, ActionOutcome::applied(*target));
+        return apply(*target, *handle, *current, display->visibleFrame, ActionOutcome::applied(*target));
     }
     }
 }
@@ -117,13 +120,14 @@ ActionOutcome WindowController::moveToDisplay(WindowAction action, const WindowH
         return ActionOutcome::unsupported();
     }
     snapBack->record(current, handle.identity());
-    return apply(target, handle, destination.visibleFrame, ActionOutcome::movedToDisplay(target, destination.id));
+    return apply(target, handle, current, destination.visibleFrame,
+                 ActionOutcome::movedToDisplay(target, destination.id));
 }
 
-ActionOutcome WindowController::apply(const CGRect& target, const WindowHandle& handle, const CGRect& visible,
-                                      const ActionOutcome& onSuccess)
+ActionOutcome WindowController::apply(const CGRect& target, const WindowHandle& handle, const CGRect& current,
+                                      const CGRect& visible, const ActionOutcome& onSuccess)
 {
-    if (const auto frame = windows->frame(handle); frame && frame->approximatelyEquals(target, alreadyThereTolerance)) {
+    if (current.approximatelyEquals(target, alreadyThereTolerance)) {
         return onSuccess;
     }
     if (!windows->setFrame(target, handle)) {
@@ -139,16 +143,25 @@ ActionOutcome WindowController::apply(const CGRect& target, const WindowHandle& 
     }
 
     // The application kept a size of its own: centre that size on the target.
-    if (const auto frame = windows->frame(handle); frame
-        && (differsBy(frame->width(), target.width(), compliedTolerance)
-            || differsBy(frame->height(), target.height(), compliedTolerance))) {
-        const CGSize kept{frame->width(), frame->height()};
+    auto seen = windows->frame(handle);
+    if (seen
+        && (differsBy(seen->width(), target.width(), compliedTolerance)
+            || differsBy(seen->height(), target.height(), compliedTolerance))) {
+        const CGSize kept{seen->width(), seen->height()};
         const CGRect anchored{FrameWritePlanner::anchoredOrigin(kept, target, visible), kept};
         if (isWritable(anchored)
-            && (differsBy(frame->origin.x, anchored.origin.x, alreadyThereTolerance)
-                || differsBy(frame->origin.y, anchored.origin.y, alreadyThereTolerance))) {
+            && (differsBy(seen->origin.x, anchored.origin.x, alreadyThereTolerance)
+                || differsBy(seen->origin.y, anchored.origin.y, alreadyThereTolerance))) {
             windows->setFrame(anchored, handle);
+            seen = windows->frame(handle);
         }
+    }
+    // A window that cannot be read any more shows nothing against the write.
+    if (seen && !PlacementCheck::holds(*seen, target, visible, windows->sizeStep(handle))) {
+        const CGSize step = windows->sizeStep(handle);
+        Log::diag("window", "placement missed: asked " + rectText(target) + ", the window is at " + rectText(*seen)
+                                + " (size steps " + numberText(step.width) + " x " + numberText(step.height) + ")");
+        return ActionOutcome::applyFailed(target);
     }
     return onSuccess;
 }

@@ -31,8 +31,9 @@ private:
     ActionOutcome moveToDisplay(WindowAction action, const WindowHandle& handle, const CGRect& current,
                                 const std::vector<DisplayInfo>& displays, const DisplayInfo& display,
                                 const Preferences& preferences);
-    ActionOutcome apply(const CGRect& target, const WindowHandle& handle, const CGRect& visible,
-                        const ActionOutcome& onSuccess);
+    // `current` is the frame perform() read just before.
+    ActionOutcome apply(const CGRect& target, const WindowHandle& handle, const CGRect& current,
+                        const CGRect& visible, const ActionOutcome& onSuccess);
 
     std::shared_ptr<WindowProviding> windows;
     std::shared_ptr<ScreenProviding> screens;

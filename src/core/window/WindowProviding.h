@@ -29,6 +29,10 @@ public:
     virtual std::optional<CGRect> frame(const WindowHandle& window) = 0;
     // True when the writes were accepted; read the frame back to see what the window took.
     virtual bool setFrame(const CGRect& frame, const WindowHandle& window) = 0;
+    // The steps in which the window keeps a size of its own (a terminal's
+    // character cells): zero where it takes any size, infinite where its size
+    // cannot be set.
+    virtual CGSize sizeStep(const WindowHandle& /*window*/) { return {}; }
 };
 
 } // namespace movlet
