@@ -3,6 +3,7 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <tuple>
 #include <limits>
 #include <unordered_map>
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t stateRemove = 0;
-constexpr std::uint32_t northWestGravity = 1;
+constexpr std::uint32_t northWestGravity = 1, staticGravity = 10;
 // A request's x and y, and its width and height.
 constexpr std::uint32_t positionFields = 0x3, sizeFields = 0xC;
 constexpr std::uint32_t clientMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -45,9 +46,35 @@ std::optional<std::string> className(xcb_get_property_reply_t* reply)
     return cls.empty() ? std::nullopt : std::optional<std::string>(cls);
 }
 
+// A property change or a new frame of `client`.
+bool concerns(const xcb_generic_event_t& event, xcb_window_t client)
+{
+    switch (event.response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: return reinterpret_cast<const xcb_property_notify_event_t&>(event).window == client;
+    case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == client;
+    default: return false;
+    }
+}
+
+bool isDestroyOf(const xcb_generic_event_t& event, xcb_window_t client)
+{
+    return (event.response_type & 0x7f) == XCB_DESTROY_NOTIFY
+        && reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == client;
+}
+
 std::int64_t rounded(CGFloat v) { return static_cast<std::int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
 
 } // namespace
+
+bool X11Accessibility::fulfils(const Request& asked, const X11WindowState& state)
+{
+    const Extents& d = state.decorations;
+    const bool placed = !(asked.fields & positionFields)
+        || (asked.x == state.clientX - d.left && asked.y == state.clientY - d.top);
+    const bool sized = !(asked.fields & sizeFields)
+        || (asked.width == state.clientWidth && asked.height == state.clientHeight);
+    return placed && sized;
+}
 
 // Later fields replace earlier ones; the rest stay.
 void X11Accessibility::mergeInto(Request& into, const Request& from)
@@ -305,6 +332,9 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXUIElement& element, st
     if (attribute == AXAttribute::fullScreen) {
         return {AXErrorCode::success, AXValue{state->fullScreen}};
     }
+    if (attribute == AXAttribute::sizeStep) {
+        return {AXErrorCode::success, AXValue{state->sizeStep()}};
+    }
     return {AXErrorCode::attributeUnsupported, std::nullopt};
 }
 
@@ -360,20 +390,20 @@ std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, A
         return state;
     }
     if (awaited && awaited->client == client) {
-        const Request& asked = awaited->asked;
-        const Extents& d = state->decorations;
-        const bool placed = !(asked.fields & positionFields)
-            || (asked.x == state->clientX - d.left && asked.y == state->clientY - d.top);
-        const bool sized = !(asked.fields & sizeFields)
-            || (asked.width == state->clientWidth && asked.height == state->clientHeight);
         // A request that changed nothing may have been dropped (openbox drops
         // moves made while it restores a frame): that one is asked again.
         const X11WindowState& before = awaited->frame;
         const bool changed = before.clientX != state->clientX || before.clientY != state->clientY
             || before.clientWidth != state->clientWidth || before.clientHeight != state->clientHeight;
         refusal.reset();
-        if (changed && (!placed || !sized)) {
-            refusal = Answer{client, asked, *state};
+        if (changed && !fulfils(awaited->asked, *state)) {
+            Request refused = awaited->asked;
+            // A size the client's own rules allow was not refused but undone
+            // (GTK 4 restoring its size as it leaves maximized): asked again.
+            if (state->allowsSize(refused.width, refused.height)) {
+                refused.fields &= ~sizeFields;
+            }
+            refusal = Answer{client, refused, *state};
         }
         awaited.reset();
     }
@@ -466,21 +496,8 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     if (size && !state->sizeSettable) {
         return AXErrorCode::cannotComplete;
     }
-    const bool leaves = managed && !holding && !inFlight && (state->maximized || state->shaded);
-    if (leaves) {
-        // openbox drops moves of maximized windows silently, IceWM ignores them:
-        // leave those states first, then read the new decorations.
-        if (state->maximized) {
-            leaveState(client, XAtom::NET_WM_STATE_MAXIMIZED_VERT, XAtom::NET_WM_STATE_MAXIMIZED_HORZ);
-        }
-        if (state->shaded) {
-            leaveState(client, XAtom::NET_WM_STATE_SHADED, XAtom::count);
-        }
-        // openbox publishes the new decorations before it restores the frame, and a
-        // move sent meanwhile can be lost: wait until the window's events go quiet.
-        settle(client, std::numeric_limits<int>::max(), X11Connection::Clock::now(), XAtom::NET_FRAME_EXTENTS);
-        known.reset();
-        state = readState(client, status);
+    if (managed && !holding && !inFlight && (state->maximized || state->shaded)) {
+        state = leaveStates(client, *state, status);
         if (!state) {
             return status;
         }
@@ -496,8 +513,12 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     Request request;
     request.x = rounded(at.x) - s.left;
     request.y = rounded(at.y) - s.top;
-    request.width = std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right);
-    request.height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
+    // A size between two of the client's steps is one it would step away from
+    // on its own, after every check, maybe to the larger one: ask for the
+    // step below.
+    std::tie(request.width, request.height) =
+        state->fittedToSteps(std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right),
+                             std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom));
     // Measured against a reading that writes already sent may have overtaken.
     const bool stale = holding || inFlight;
     const bool moves = request.x != state->clientX - d.left || request.y != state->clientY - d.top;
@@ -536,39 +557,130 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
 
 void X11Accessibility::send(xcb_window_t client, bool managed, const Request& request, const X11WindowState& state)
 {
-    if (managed) {
-        const std::uint32_t flags = northWestGravity | (request.fields << 8) | (sourcePager << 12);
+    // Without the message (awesome), the manager gets the same frame as the
+    // client's own configure request.
+    const bool asMessage = managed && x->windowManagerSupports(XAtom::NET_MOVERESIZE_WINDOW);
+    if (asMessage) {
+        // A manager that publishes no frame extents (i3) may not place frames
+        // by their corner either: name the client's own position instead.
+        const bool byClient = state.decorationsMeasured;
+        const std::uint32_t flags =
+            (byClient ? staticGravity : northWestGravity) | (request.fields << 8) | (sourcePager << 12);
+        const std::int64_t dx = byClient ? state.decorations.left : 0, dy = byClient ? state.decorations.top : 0;
         x->sendRootMessage(client, XAtom::NET_MOVERESIZE_WINDOW,
-                           {flags, static_cast<std::uint32_t>(request.x), static_cast<std::uint32_t>(request.y),
+                           {flags, static_cast<std::uint32_t>(request.x + dx), static_cast<std::uint32_t>(request.y + dy),
                             static_cast<std::uint32_t>(request.width), static_cast<std::uint32_t>(request.height)});
-        // Removing a state no window has changes nothing, yet the manager
-        // rewrites _NET_WM_STATE after the move in its queue: marks that it is done.
+    } else {
+        configure(client, managed, request, state);
+    }
+    // Removing a state no window has changes nothing, yet the manager
+    // rewrites _NET_WM_STATE after the move in its queue: marks that it is done.
+    const bool marks = managed && x->windowManagerSupports(XAtom::NET_WM_STATE);
+    if (marks) {
         x->sendRootMessage(client, XAtom::NET_WM_STATE,
                            {stateRemove, x->atom(XAtom::MOVLET_SETTLE_MARKER), 0, sourcePager, 0});
-    } else {
-        std::vector<std::uint32_t> values;
-        for (const auto& [bit, value] : {std::pair{0x1u, request.x}, std::pair{0x2u, request.y},
-                                        std::pair{0x4u, request.width}, std::pair{0x8u, request.height}}) {
-            if (request.fields & bit) {
-                values.push_back(static_cast<std::uint32_t>(value));
-            }
-        }
-        xcb_configure_window(x->get(), client, static_cast<std::uint16_t>(request.fields), values.data());
     }
     x->flush();
     known.reset();
     // The next read waits for the result.
     auto [it, added] = pending.try_emplace(client, Pending{0, X11Connection::Clock::now(), state, {}});
-    it->second.markers += managed ? 1 : 0;
+    it->second.markers += marks ? 1 : 0;
     mergeInto(it->second.asked, request);
 }
 
-void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second)
+void X11Accessibility::configure(xcb_window_t client, bool managed, const Request& request,
+                                 const X11WindowState& state)
 {
-    x->sendRootMessage(client, XAtom::NET_WM_STATE,
-                       {stateRemove, x->atom(first), second == XAtom::count ? 0u : x->atom(second), sourcePager, 0});
+    // A managed client's position names its frame's top-left, unless the
+    // client asks for static gravity, where it names the client's own.
+    const bool staticGravity = managed && state.staticGravity();
+    const std::int64_t dx = staticGravity ? state.decorations.left : 0;
+    const std::int64_t dy = staticGravity ? state.decorations.top : 0;
+    std::vector<std::uint32_t> values;
+    for (const auto& [bit, value] : {std::pair{0x1u, request.x + dx}, std::pair{0x2u, request.y + dy},
+                                    std::pair{0x4u, request.width}, std::pair{0x8u, request.height}}) {
+        if (request.fields & bit) {
+            values.push_back(static_cast<std::uint32_t>(value));
+        }
+    }
+    xcb_configure_window(x->get(), client, static_cast<std::uint16_t>(request.fields), values.data());
+}
+
+std::optional<X11WindowState> X11Accessibility::leaveStates(xcb_window_t client, const X11WindowState& state,
+                                                           AXError& status)
+{
+    // openbox drops moves of maximized windows silently, IceWM ignores them:
+    // leave those states first, where the manager has them at all.
+    const bool maximized = state.maximized && x->windowManagerSupports(XAtom::NET_WM_STATE_MAXIMIZED_HORZ);
+    const bool shaded = state.shaded && x->windowManagerSupports(XAtom::NET_WM_STATE_SHADED);
+    if (!maximized && !shaded) {
+        return state;
+    }
+    std::vector<XAtom> states;
+    if (maximized) {
+        states = {XAtom::NET_WM_STATE_MAXIMIZED_VERT, XAtom::NET_WM_STATE_MAXIMIZED_HORZ};
+    }
+    if (shaded) {
+        states.push_back(XAtom::NET_WM_STATE_SHADED);
+    }
+    leaveState(client, states);
+    awaitRestore(client, state, [](const X11WindowState& now) { return !now.maximized && !now.shaded; });
+    known.reset();
+    return readState(client, status);
+}
+
+void X11Accessibility::leaveState(xcb_window_t client, const std::vector<XAtom>& states)
+{
+    // One message for each: awesome handles only the first of two.
+    for (const XAtom state : states) {
+        x->sendRootMessage(client, XAtom::NET_WM_STATE, {stateRemove, x->atom(state), 0, sourcePager, 0});
+    }
     x->sendRootMessage(client, XAtom::NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
     x->flush();
+}
+
+void X11Accessibility::awaitRestore(xcb_window_t client, const X11WindowState& before,
+                                    const std::function<bool(const X11WindowState&)>& left)
+{
+    // The manager restores the frame after it drops the state, in steps
+    // (openbox: position, height, x, and then GTK 4 asks for its own old size):
+    // a move sent before the last step is undone. A client drawing its own
+    // shadows under a compositor restates them after it sees the state go.
+    using Clock = X11Connection::Clock;
+    const bool shadowsCome = before.declaresShadow && x->compositing();
+    bool stateGone = false, shadowsRestated = !shadowsCome;
+    std::array<std::int64_t, 4> frame{before.clientX, before.clientY, before.clientWidth, before.clientHeight};
+    const std::array<std::int64_t, 4> maximized = frame;
+    const auto cap = Clock::now() + timing.restoreCap;
+    auto deadline = cap;
+    while (XEvent event = x->waitForEvent(deadline)) {
+        if (isDestroyOf(*event, client)) {
+            return;
+        }
+        if (!concerns(*event, client)) {
+            if ((event->response_type & 0x7f) != 0) {
+                x->defer(std::move(event));
+            }
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            shadowsRestated |= reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->atom
+                == x->atom(XAtom::GTK_FRAME_EXTENTS);
+        }
+        AXError ignored = AXErrorCode::success;
+        const auto now = readWindowState(*x, client, ignored);
+        if (!now) {
+            return;
+        }
+        stateGone = left(*now);
+        const std::array<std::int64_t, 4> seen{now->clientX, now->clientY, now->clientWidth, now->clientHeight};
+        const bool moved = seen != frame;
+        frame = seen;
+        // Restored, shadows restated: then done once the frame holds still.
+        if (stateGone && frame != maximized && shadowsRestated && (moved || deadline == cap)) {
+            deadline = std::min(cap, Clock::now() + timing.restoreSteps);
+        }
+    }
 }
 
 void X11Accessibility::settleIfPending(xcb_window_t client)
@@ -582,14 +694,14 @@ void X11Accessibility::settleIfPending(xcb_window_t client)
         awaited.reset();
         // A wait that heard nothing may have ended before the window manager
         // even began: what is read next tells nothing of its answer.
-        if (settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE)) {
+        if (settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE, &p.asked)) {
             awaited = Answer{client, p.asked, p.state};
         }
     }
 }
 
 bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,
-                              XAtom markerProperty)
+                              XAtom markerProperty, const Request* asked)
 {
     bool heard = false;
     using Clock = X11Connection::Clock;
@@ -597,25 +709,45 @@ bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
     const auto cap = since + timing.settleCap;
     auto deadline = std::min(cap, since + timing.silentCap);
     const xcb_atom_t marker = x->atom(markerProperty);
+    // Once this manager has answered a marker it answers every one: quiet
+    // then proves nothing, and a wait cut short by it would leave its
+    // marker to end the next wait before that one's answer.
+    const auto manager = x->windowManagerCheck();
+    bool markersCome = markers > 0 && manager && markingManager == manager;
+    const auto shown = [&] {
+        AXError ignored = AXErrorCode::success;
+        const auto now = readWindowState(*x, client, ignored);
+        return !now || fulfils(*asked, *now);
+    };
     while (XEvent event = x->waitForEvent(deadline)) {
         const std::uint8_t type = event->response_type & 0x7f;
         bool ours = false;
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (p->window == client && p->atom == marker && --markers <= 0) {
-                return true; // the last marker: everything sent before it is handled
+            if (p->window == client && p->atom == marker && markers > 0) {
+                markingManager = manager;
+                if (--markers == 0) {
+                    // Everything sent before the marker is handled, though awesome
+                    // and mutter apply frames a moment after: then the window
+                    // showing the request ends the wait.
+                    if (!asked || shown()) {
+                        return true;
+                    }
+                    markersCome = true;
+                }
             }
             ours = p->window == client;
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             ours = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->window == client;
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == client) {
-                return false;
-            }
+        } else if (isDestroyOf(*event, client)) {
+            return false;
+        }
+        if (ours && markers == 0 && asked && shown()) {
+            return true;
         }
         if (ours) {
             heard = true;
-            deadline = std::min(cap, Clock::now() + timing.quietAfterEvents);
+            deadline = markersCome ? cap : std::min(cap, Clock::now() + timing.quietAfterEvents);
         } else if (type != 0) {
             x->defer(std::move(event));
         }

@@ -5,6 +5,7 @@
 #include "accessibility/Accessibility.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -22,6 +23,11 @@ public:
         std::chrono::milliseconds quietAfterEvents{3};
         // However busy the other side is, one settle ends here.
         std::chrono::milliseconds settleCap{80};
+        // How long a manager may take to restore a frame as it leaves a state,
+        // and how long the restored frame must hold still (openbox and GTK 4
+        // take up to 12 ms between their steps).
+        std::chrono::milliseconds restoreCap{250};
+        std::chrono::milliseconds restoreSteps{25};
     };
 
     X11Accessibility(std::shared_ptr<X11Connection> connection, std::map<std::string, std::string> environment);
@@ -68,18 +74,32 @@ private:
         std::int64_t x = 0, y = 0, width = 0, height = 0;
     };
     static void mergeInto(Request& into, const Request& from);
+    // Whether the window shows every field of `asked`.
+    static bool fulfils(const Request& asked, const X11WindowState& state);
     AXError write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size);
     void send(xcb_window_t client, bool managed, const Request& request, const X11WindowState& state);
+    // The same as a ConfigureWindow on the client itself.
+    void configure(xcb_window_t client, bool managed, const Request& request, const X11WindowState& state);
     // Sends the writes held back in a group.
     void releaseHeld();
     // The fields of `request` that the window manager answered otherwise when
     // asked the same from this very state.
     std::uint32_t refusedFields(xcb_window_t client, const Request& request, const X11WindowState& state) const;
-    void leaveState(xcb_window_t client, XAtom first, XAtom second);
+    // Leaves maximized and shaded where the manager has those states, and
+    // reads the window once the manager and the client are done with it.
+    std::optional<X11WindowState> leaveStates(xcb_window_t client, const X11WindowState& state, AXError& status);
+    void leaveState(xcb_window_t client, const std::vector<XAtom>& states);
+    // Waits until `left` holds for the window, its frame is no longer
+    // `before`'s and its shadows are restated where they come, and then
+    // until the frame holds still.
+    void awaitRestore(xcb_window_t client, const X11WindowState& before,
+                      const std::function<bool(const X11WindowState&)>& left);
     // Waits for `markers` changes of `markerProperty` on the client, or for its
     // events to go quiet, with limits counted from `since`. True when the
     // marker or any event of the client came.
-    bool settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, XAtom markerProperty);
+    // Without markers, `asked` (when given) ends the wait as soon as the window shows it.
+    bool settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, XAtom markerProperty,
+                const Request* asked = nullptr);
     void settleIfPending(xcb_window_t client);
 
     std::shared_ptr<X11Connection> x;
@@ -95,6 +115,8 @@ private:
         Request asked; // the fields of all of them together
     };
     std::map<xcb_window_t, Pending> pending;
+    // The manager (its check window) that has answered a settle marker.
+    std::optional<xcb_window_t> markingManager;
     // The window whose writes form a group, and what they asked for so far.
     xcb_window_t group = XCB_WINDOW_NONE;
     struct Held {

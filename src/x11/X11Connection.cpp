@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(XAtom::count)> atomNames{
     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_SUPPORTED",
     "_NET_ACTIVE_WINDOW",
     "_NET_CLIENT_LIST",
     "_NET_CLIENT_LIST_STACKING",
@@ -46,6 +47,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(XAtom::count)> atomNa
     "WM_STATE",
     "UTF8_STRING",
     "_MOVLET_SETTLE_MARKER",
+    "_NET_WM_CM_S0",
 };
 
 } // namespace
@@ -220,7 +222,8 @@ void X11Connection::noteRootChange(const xcb_generic_event_t& event)
             ++rootChanges;
         }
         // A starting manager names its window on the root first and on the window itself next.
-        if ((p.window == rootWindow || p.window == checkNamed) && p.atom == atom(XAtom::NET_SUPPORTING_WM_CHECK)) {
+        if ((p.window == rootWindow || p.window == checkNamed)
+            && (p.atom == atom(XAtom::NET_SUPPORTING_WM_CHECK) || p.atom == atom(XAtom::NET_SUPPORTED))) {
             checkKnown = false;
         }
     }
@@ -317,6 +320,7 @@ std::optional<xcb_window_t> X11Connection::windowManagerCheck()
     }
     checkKnown = true;
     checkWindow = XCB_WINDOW_NONE;
+    supported.clear();
     const auto check = property32(rootWindow, XAtom::NET_SUPPORTING_WM_CHECK);
     if (check.empty() || check[0] == 0) {
         return std::nullopt;
@@ -332,7 +336,20 @@ std::optional<xcb_window_t> X11Connection::windowManagerCheck()
         return std::nullopt;
     }
     checkWindow = check[0];
+    supported = property32(rootWindow, XAtom::NET_SUPPORTED);
     return checkWindow;
+}
+
+bool X11Connection::compositing()
+{
+    XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom(XAtom::NET_WM_CM_S0)), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool X11Connection::windowManagerSupports(XAtom hint)
+{
+    return windowManagerCheck() && std::find(supported.begin(), supported.end(), atom(hint)) != supported.end();
 }
 
 void X11Connection::sendRootMessage(xcb_window_t window, XAtom type, const std::array<std::uint32_t, 5>& data)

@@ -26,6 +26,7 @@ using XEvent = XReply<xcb_generic_event_t>;
 // Atoms interned once, in one pipelined batch.
 enum class XAtom : std::uint8_t {
     NET_SUPPORTING_WM_CHECK,
+    NET_SUPPORTED,
     NET_ACTIVE_WINDOW,
     NET_CLIENT_LIST,
     NET_CLIENT_LIST_STACKING,
@@ -57,6 +58,7 @@ enum class XAtom : std::uint8_t {
     WM_STATE,
     UTF8_STRING,
     MOVLET_SETTLE_MARKER,
+    NET_WM_CM_S0,
     count
 };
 
@@ -121,6 +123,11 @@ public:
     // The window manager's check window when one runs; asked again only
     // after an event says the manager may have changed.
     std::optional<xcb_window_t> windowManagerCheck();
+    // Whether the running window manager lists `hint` in _NET_SUPPORTED; read
+    // with the check window, false when no manager runs.
+    bool windowManagerSupports(XAtom hint);
+    // Whether a compositing manager runs on the first screen (it owns _NET_WM_CM_S0).
+    bool compositing();
 
     void sendRootMessage(xcb_window_t window, XAtom type, const std::array<std::uint32_t, 5>& data);
     void flush() { xcb_flush(conn); }
@@ -145,6 +152,7 @@ private:
     xcb_window_t checkWindow = XCB_WINDOW_NONE;
     // The window the root names, also while it does not name itself yet.
     xcb_window_t checkNamed = XCB_WINDOW_NONE;
+    std::vector<std::uint32_t> supported;
     xcb_window_t followed = XCB_WINDOW_NONE;
     std::uint64_t followedStamp = 0;
     std::uint8_t randrFirstEvent = 0;

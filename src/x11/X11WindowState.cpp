@@ -23,6 +23,42 @@ std::optional<Extents> extentsFrom(const std::vector<std::uint32_t>& v)
     return e;
 }
 
+// The decorations of a manager that publishes none (i3): the frame is the
+// client's ancestor just below the root. Nothing when the client is a child
+// of the root itself.
+std::optional<Extents> frameWindowExtents(X11Connection& x, xcb_window_t client, std::int64_t clientX,
+                                          std::int64_t clientY, std::int64_t width, std::int64_t height)
+{
+    xcb_connection_t* c = x.get();
+    xcb_window_t window = client;
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    for (int depth = 0; depth < 8; ++depth) {
+        XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree) {
+            return std::nullopt;
+        }
+        if (tree->parent == x.root() || tree->parent == XCB_WINDOW_NONE) {
+            break;
+        }
+        frame = window = tree->parent;
+    }
+    if (frame == XCB_WINDOW_NONE) {
+        return std::nullopt;
+    }
+    XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr));
+    if (!g) {
+        return std::nullopt;
+    }
+    const std::int64_t border = g->border_width;
+    const std::int64_t right = g->x + g->width + 2 * border;
+    const std::int64_t bottom = g->y + g->height + 2 * border;
+    Extents e{clientX - g->x, right - clientX - width, clientY - g->y, bottom - clientY - height};
+    if (std::min({e.left, e.right, e.top, e.bottom}) < 0 || std::max({e.left, e.right, e.top, e.bottom}) > maxPlausibleExtent) {
+        return std::nullopt;
+    }
+    return e;
+}
+
 } // namespace
 
 CGRect X11WindowState::outerFrame() const
@@ -33,6 +69,64 @@ CGRect X11WindowState::outerFrame() const
     const auto h = clientHeight + decorations.top + decorations.bottom - clientShadow.top - clientShadow.bottom;
     return {static_cast<CGFloat>(x), static_cast<CGFloat>(y), static_cast<CGFloat>(std::max<std::int64_t>(w, 0)),
             static_cast<CGFloat>(std::max<std::int64_t>(h, 0))};
+}
+
+namespace {
+// Where WM_NORMAL_HINTS' fields sit in sizeRules.
+constexpr std::size_t flags = 0, minWidth = 1, minHeight = 2, maxWidth = 3, maxHeight = 4, widthIncrement = 5,
+                      heightIncrement = 6, baseWidth = 11, baseHeight = 12, gravity = 13;
+} // namespace
+
+std::pair<std::int64_t, std::int64_t> X11WindowState::fittedToSteps(std::int64_t width, std::int64_t height) const
+{
+    const CGSize step = sizeStep();
+    if (step.width == 0 && step.height == 0) {
+        return {width, height};
+    }
+    // ICCCM: without a base size the minimum is the base.
+    const std::uint32_t has = static_cast<std::uint32_t>(sizeRules[flags]);
+    const bool based = has & XCB_ICCCM_SIZE_HINT_BASE_SIZE;
+    const bool bounded = has & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE;
+    const auto fit = [&](std::int64_t length, CGFloat stepLength, std::size_t base, std::size_t minimum) {
+        const std::int64_t lowest = bounded ? sizeRules[minimum] : 0;
+        const std::int64_t origin = based ? sizeRules[base] : lowest;
+        const auto steps = static_cast<std::int64_t>(stepLength);
+        if (steps <= 0 || length <= origin) {
+            return length;
+        }
+        return std::max(lowest, origin + (length - origin) / steps * steps);
+    };
+    return {fit(width, step.width, baseWidth, minWidth), fit(height, step.height, baseHeight, minHeight)};
+}
+
+bool X11WindowState::allowsSize(std::int64_t width, std::int64_t height) const
+{
+    const std::uint32_t has = static_cast<std::uint32_t>(sizeRules[flags]);
+    if (has & XCB_ICCCM_SIZE_HINT_P_ASPECT) {
+        return false;
+    }
+    if ((has & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) && (width < sizeRules[minWidth] || height < sizeRules[minHeight])) {
+        return false;
+    }
+    if ((has & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && sizeRules[maxWidth] > 0 && sizeRules[maxHeight] > 0
+        && (width > sizeRules[maxWidth] || height > sizeRules[maxHeight])) {
+        return false;
+    }
+    return fittedToSteps(width, height) == std::pair{width, height};
+}
+
+bool X11WindowState::staticGravity() const
+{
+    return (sizeRules[flags] & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY) && sizeRules[gravity] == XCB_GRAVITY_STATIC;
+}
+
+CGSize X11WindowState::sizeStep() const
+{
+    if (!(sizeRules[flags] & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC)) {
+        return {};
+    }
+    const auto step = [](std::int32_t v) { return v > 1 ? static_cast<CGFloat>(v) : 0.0; };
+    return {step(sizeRules[widthIncrement]), step(sizeRules[heightIncrement])};
 }
 
 bool X11WindowState::sameSizeRules(const X11WindowState& other) const
@@ -96,11 +190,20 @@ std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t cli
     s.clientY = translated->dst_y;
     s.clientWidth = geometry->width;
     s.clientHeight = geometry->height;
-    s.decorations = extentsFrom(X11Connection::values32(extents.get())).value_or(Extents{});
+    const auto published = extentsFrom(X11Connection::values32(extents.get()));
+    s.decorations = published.value_or(Extents{});
     s.decorations.left += s.border;
     s.decorations.right += s.border;
     s.decorations.top += s.border;
     s.decorations.bottom += s.border;
+    // No extents, or garbage: the frame window tells.
+    if (!published && x.windowManagerCheck()) {
+        if (const auto framed = frameWindowExtents(x, client, s.clientX, s.clientY, s.clientWidth, s.clientHeight)) {
+            s.decorations = *framed; // measured from outside the client's border
+            s.decorationsMeasured = true;
+        }
+    }
+    s.declaresShadow = shadow && shadow->type != XCB_ATOM_NONE;
     if (auto gtk = extentsFrom(X11Connection::values32(shadow.get()));
         gtk && gtk->left + gtk->right < s.clientWidth && gtk->top + gtk->bottom < s.clientHeight) {
         s.clientShadow = *gtk;
@@ -126,7 +229,8 @@ std::optional<X11WindowState> readWindowState(X11Connection& x, xcb_window_t cli
     if (haveHints) {
         // Clients rewrite the obsolete position and size fields as they move: left out.
         constexpr std::uint32_t limits = XCB_ICCCM_SIZE_HINT_P_MIN_SIZE | XCB_ICCCM_SIZE_HINT_P_MAX_SIZE
-            | XCB_ICCCM_SIZE_HINT_P_RESIZE_INC | XCB_ICCCM_SIZE_HINT_P_ASPECT | XCB_ICCCM_SIZE_HINT_BASE_SIZE;
+            | XCB_ICCCM_SIZE_HINT_P_RESIZE_INC | XCB_ICCCM_SIZE_HINT_P_ASPECT | XCB_ICCCM_SIZE_HINT_BASE_SIZE
+            | XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY;
         s.sizeRules = {static_cast<std::int32_t>(hints.flags & limits),
                        hints.min_width,      hints.min_height,     hints.max_width,      hints.max_height,
                        hints.width_inc,      hints.height_inc,     hints.min_aspect_num, hints.min_aspect_den,

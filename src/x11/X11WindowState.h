@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace movlet {
 
@@ -21,7 +22,9 @@ struct X11WindowState {
     std::int64_t clientWidth = 0, clientHeight = 0;
     std::int64_t border = 0;
     Extents decorations;  // the window manager's frame, border included
+    bool decorationsMeasured = false; // from the frame window: the manager publishes none
     Extents clientShadow; // client-side-decoration shadow inside the client
+    bool declaresShadow = false; // _GTK_FRAME_EXTENTS is set, zero or not
     bool maximized = false;
     bool fullScreen = false;
     bool shaded = false;
@@ -35,6 +38,16 @@ struct X11WindowState {
 
     // The visible window: decorations added, shadows taken out.
     CGRect outerFrame() const;
+    // The client's resize increments where it declares them (1 x 1 counts as none).
+    CGSize sizeStep() const;
+    // The largest client size in the client's increments within `width` x
+    // `height`, and no smaller than its minimum.
+    std::pair<std::int64_t, std::int64_t> fittedToSteps(std::int64_t width, std::int64_t height) const;
+    // Whether WM_NORMAL_HINTS allow this client size: within the limits, on
+    // the steps, and no aspect limits (whose rounding managers differ on).
+    bool allowsSize(std::int64_t width, std::int64_t height) const;
+    // Whether the client's own configure requests name its position inside the frame.
+    bool staticGravity() const;
     // Whether a window manager would grant the same size to both.
     bool sameSizeRules(const X11WindowState& other) const;
 };

@@ -65,8 +65,14 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // A group of its own, so that what it starts (a session bus, its services) is stopped with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -84,6 +90,28 @@ std::string XSession::openboxConfigWithoutKeyBindings(int desktops)
   <mouse></mouse>
 </openbox_config>
 )";
+}
+
+const std::vector<std::string>& XSession::windowManagers()
+{
+    static const std::vector<std::string> all{"openbox", "icewm",  "fluxbox", "awesome",
+                                              "xfwm4",   "metacity", "mutter", "i3"};
+    return all;
+}
+
+bool XSession::installed(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        if (::access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+    return false;
 }
 
 std::unique_ptr<XSession> XSession::start(const Options& options, std::string* error)
@@ -176,19 +204,8 @@ bool XSession::startWindowManager(const Options& options, std::string& error)
     if (options.windowManager.empty()) {
         return true;
     }
-    std::vector<std::string> argv{options.windowManager};
-    if (options.windowManager == "openbox" && !options.openboxConfig.empty()) {
-        const std::string path = home + "/openbox-rc.xml";
-        std::ofstream(path) << options.openboxConfig;
-        argv.insert(argv.end(), {"--config-file", path});
-    }
-    if (options.windowManager == "fluxbox") {
-        // Its default style sets a wallpaper through fbsetbg, which fails here
-        // and says so in an xmessage window that takes the focus.
-        std::filesystem::create_directories(home + "/.fluxbox");
-        std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
-    }
-    argv.insert(argv.end(), options.windowManagerArguments.begin(), options.windowManagerArguments.end());
+    const std::vector<std::string> argv = windowManagerCommand(options);
+    wmName = options.windowManager;
     wmPid = spawnProcess(argv, childEnvironment(), home + "/" + options.windowManager + ".log");
     if (wmPid < 0) {
         error = "cannot start " + options.windowManager;
@@ -202,6 +219,43 @@ bool XSession::startWindowManager(const Options& options, std::string& error)
     return true;
 }
 
+std::vector<std::string> XSession::windowManagerCommand(const Options& options) const
+{
+    std::vector<std::string> argv = managerProgram(options);
+    argv.insert(argv.end(), options.windowManagerArguments.begin(), options.windowManagerArguments.end());
+    return argv;
+}
+
+std::vector<std::string> XSession::managerProgram(const Options& options) const
+{
+    const std::string& name = options.windowManager;
+    if (name == "fluxbox") {
+        // Its styles set a wallpaper through fbsetbg, which finds no setter
+        // here and says so in an xmessage window that takes the focus.
+        std::filesystem::create_directories(home + "/.fluxbox");
+        std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
+    }
+    if (name == "openbox" && !options.openboxConfig.empty()) {
+        const std::string path = home + "/openbox-rc.xml";
+        std::ofstream(path) << options.openboxConfig;
+        return {"openbox", "--config-file", path};
+    }
+    if (name == "xfwm4") {
+        // xfwm4 reads its settings from xfconfd, which only a session bus starts.
+        return {"dbus-run-session", "xfwm4", "--compositor=on", "--vblank=off"};
+    }
+    if (name == "mutter") {
+        return {"dbus-run-session", "mutter", "--x11"};
+    }
+    if (name == "i3") {
+        const std::string path = home + "/i3-config";
+        std::ofstream(path) << "# i3 config file (v4)\nfont fixed\nfor_window [class=\".*\"] floating enable\n"
+                            << "focus_follows_mouse no\n";
+        return {"i3", "-c", path};
+    }
+    return {name};
+}
+
 bool XSession::windowManagerReady() const
 {
     const auto check = property32(rootWindow, "_NET_SUPPORTING_WM_CHECK");
@@ -209,18 +263,32 @@ bool XSession::windowManagerReady() const
         return false;
     }
     const auto self = property32(check[0], "_NET_SUPPORTING_WM_CHECK");
+    // openbox publishes the check window before it handles map requests
+    // (clients mapped in between stall for 5 s); the client list and the work
+    // area come once its start-up is done.
     if (self.empty() || self[0] != check[0]) {
         return false;
     }
-    // openbox publishes the check window before it handles map requests
-    // (clients mapped in between stall for 5 s); the client list and the work
-    // area come once its start-up is done. A manager without a work area
-    // (awesome) publishes no client list before its first client either.
-    const auto supported = property32(rootWindow, "_NET_SUPPORTED");
-    if (!supported.empty() && std::find(supported.begin(), supported.end(), atom("_NET_WORKAREA")) == supported.end()) {
-        return true;
+    if (wmName == "openbox") {
+        return hasProperty(rootWindow, "_NET_CLIENT_LIST") && hasProperty(rootWindow, "_NET_WORKAREA");
     }
-    return hasProperty(rootWindow, "_NET_CLIENT_LIST") && hasProperty(rootWindow, "_NET_WORKAREA");
+    if (wmName == "xfwm4") {
+        // GTK draws its shadows only when a compositor runs as it starts.
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom("_NET_WM_CM_S0")), nullptr);
+        const bool compositing = owner && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        if (!compositing) {
+            return false;
+        }
+    }
+    return hasProperty(rootWindow, "_NET_SUPPORTED");
+}
+
+bool XSession::supports(const char* name) const
+{
+    const auto supported = property32(rootWindow, "_NET_SUPPORTED");
+    return std::find(supported.begin(), supported.end(), atom(name)) != supported.end();
 }
 
 bool XSession::hasProperty(xcb_window_t window, const char* name) const
@@ -247,6 +315,13 @@ std::vector<std::string> XSession::childEnvironment() const
     env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
     env.push_back("XDG_CACHE_HOME=" + home + "/.cache");
     env.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+    // GTK clients: X11, no GL, no accessibility bus, and no session bus
+    // (GLib then runs an application without one instead of launching a bus).
+    env.push_back("GDK_BACKEND=x11");
+    env.push_back("GSK_RENDERER=cairo");
+    env.push_back("NO_AT_BRIDGE=1");
+    env.push_back("GTK_A11Y=none");
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-session-bus");
     return env;
 }
 
@@ -264,11 +339,13 @@ void XSession::stopProcess(pid_t pid)
     if (pid <= 0) {
         return;
     }
-    ::kill(pid, SIGTERM);
+    // The group: a session bus and what it started go with the process.
+    ::kill(-pid, SIGTERM);
     if (!reapWithin(pid, exitTimeout)) {
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
         reapWithin(pid, exitTimeout);
     }
+    ::kill(-pid, SIGKILL); // stragglers of the group, if any
     std::erase(children, pid);
 }
 
@@ -297,19 +374,31 @@ void XSession::stopWindowManager()
 
 std::optional<XSession::Client> XSession::spawnXterm(const std::vector<std::string>& arguments)
 {
-    const std::vector<xcb_window_t> before = clientList();
     std::vector<std::string> argv{"xterm"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return spawnClient(argv);
+}
+
+std::optional<XSession::Client> XSession::spawnClient(const std::vector<std::string>& argv)
+{
+    const std::vector<xcb_window_t> before = clientList();
     Client client;
     client.pid = spawn(argv);
     if (client.pid < 0) {
         return std::nullopt;
     }
+    // Managed: listed, mapped, and decorated where the manager says how (a
+    // client drawing its own decorations may get no frame extents).
+    const bool framed = supports("_NET_FRAME_EXTENTS");
+    const auto decorated = [&](xcb_window_t w) {
+        return !framed || hasProperty(w, "_NET_FRAME_EXTENTS") || hasProperty(w, "_MOTIF_WM_HINTS");
+    };
     const bool managed = waitUntil(
         [&] {
             for (xcb_window_t w : clientList()) {
-                if (std::find(before.begin(), before.end(), w) == before.end()
-                    && !property32(w, "_NET_FRAME_EXTENTS").empty()) {
+                const auto state = property32(w, "WM_STATE");
+                if (std::find(before.begin(), before.end(), w) == before.end() && !state.empty() && state[0] == 1
+                    && decorated(w)) {
                     client.window = w;
                     return true;
                 }

@@ -23,7 +23,7 @@ public:
         int height = 900;
         // Xvfb's default of 256 clients is too few for crowded benchmarks.
         int maxClients = 0;
-        // "openbox", "icewm", "fluxbox", or empty for no window manager.
+        // One of windowManagers(), or empty for no window manager.
         std::string windowManager = "openbox";
         // openbox's rc.xml contents; empty keeps openbox's default configuration.
         std::string openboxConfig;
@@ -37,6 +37,12 @@ public:
 
     // An openbox configuration that grabs no keys at all.
     static std::string openboxConfigWithoutKeyBindings(int desktops = 1);
+    // The managers a session can run, each as users meet it: "openbox",
+    // "icewm", "fluxbox", "awesome", "xfwm4" (compositing, on a session bus of
+    // its own), "metacity", "mutter" (--x11), "i3" (every window floating).
+    static const std::vector<std::string>& windowManagers();
+    // Whether `program` is on PATH, for tests that need an optional one.
+    static bool installed(const std::string& program);
 
     ~XSession();
     XSession(const XSession&) = delete;
@@ -57,9 +63,13 @@ public:
     // Starts xterm with extra arguments and waits until its window is managed
     // (in _NET_CLIENT_LIST) and active.
     std::optional<Client> spawnXterm(const std::vector<std::string>& arguments = {});
-    // Starts any program with DISPLAY and HOME set to the session's.
+    // The same for any program that maps one top-level window: gtk3-demo,
+    // gtk4-demo (client-side decorations, drawn without GL), xterm.
+    std::optional<Client> spawnClient(const std::vector<std::string>& argv);
+    // Starts any program with DISPLAY and HOME set to the session's, in a
+    // process group of its own.
     pid_t spawn(const std::vector<std::string>& argv);
-    // SIGTERM, bounded wait, SIGKILL.
+    // SIGTERM to the process's group, bounded wait, SIGKILL.
     void stopProcess(pid_t pid);
     // The wait status of a spawned process that ends by itself within the
     // timeout; nothing when it is still running then.
@@ -81,11 +91,16 @@ public:
     // Stops the window manager (for tests of what happens without one).
     void stopWindowManager();
     pid_t windowManagerPid() const { return wmPid; }
+    const std::string& windowManager() const { return wmName; }
+    // Whether the running manager lists `atom` in _NET_SUPPORTED.
+    bool supports(const char* atom) const;
 
 private:
     XSession() = default;
     bool startServer(const Options& options, std::string& error);
     bool startWindowManager(const Options& options, std::string& error);
+    std::vector<std::string> windowManagerCommand(const Options& options) const;
+    std::vector<std::string> managerProgram(const Options& options) const;
     bool windowManagerReady() const;
     std::vector<std::string> childEnvironment() const;
 
@@ -93,6 +108,7 @@ private:
     std::string displayName;
     pid_t serverPid = -1;
     pid_t wmPid = -1;
+    std::string wmName;
     std::vector<pid_t> children;
     xcb_connection_t* conn = nullptr;
     xcb_window_t rootWindow = 0;

@@ -61,7 +61,6 @@ TEST_F(DesktopShortcuts, MutterHoldsItsWorkspaceCombosByDefault)
 {
     XSession::Options options;
     options.windowManager = "mutter";
-    options.windowManagerArguments = {"--x11"};
     std::string error;
     auto session = XSession::start(options, &error);
     ASSERT_TRUE(session) << error;

@@ -120,9 +120,8 @@ TEST_F(OddWindowsUnderOpenbox, AbsurdFrameExtentsAreIgnoredUntilTheManagerRestat
     client->sync();
     const auto absurd = drivers.windows->frame(*handle);
     ASSERT_TRUE(absurd);
-    // The client area alone: no decorations of 100000 px.
-    EXPECT_EQ(*absurd, (CGRect{real->minX() + extents[0], real->minY() + extents[2],
-                               real->width() - extents[0] - extents[1], real->height() - extents[2] - extents[3]}));
+    // No decorations of 100000 px: the frame window openbox put the client in tells the real ones.
+    EXPECT_EQ(*absurd, *real);
 
     const CGRect target{0, 0, 720, 900};
     EXPECT_EQ(drivers.controller->perform(WindowAction::left), ActionOutcome::applied(target));
@@ -197,10 +196,11 @@ TEST_F(OddWindowsUnderSilentManager, ShortAndGarbledPropertiesReadAsAbsent)
     EXPECT_EQ(drivers.accessibility->copyAttributeValue(*elementOf(handle), AXAttribute::fullScreen).value,
               AXValue{false});
 
+    // The silent manager never moves it, and the outcome says so.
     const auto start = Clock::now();
     const ActionOutcome outcome = drivers.controller->perform(WindowAction::left);
     EXPECT_LT(Clock::now() - start, actionBound);
-    EXPECT_EQ(outcome, ActionOutcome::applied({0, 0, 720, 900}));
+    EXPECT_EQ(outcome, ActionOutcome::applyFailed({0, 0, 720, 900}));
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 
 using namespace movlet;
 using namespace movlet::test;
@@ -60,43 +58,6 @@ constexpr WindowAction geometricActions[] = {
     WindowAction::down,      WindowAction::upperLeft,  WindowAction::upperRight,
     WindowAction::lowerLeft, WindowAction::lowerRight, WindowAction::fullScreen,
 };
-
-TEST_P(WindowControl, EveryGeometricActionPutsTheXtermInPlace)
-{
-    // xterm's 6 x 13 increments make it keep a size of its own for some
-    // targets; the controller then centres that size on the target.
-    const auto display = drivers.screens->orderedDisplays().at(0);
-    for (const WindowAction action : geometricActions) {
-        const CGRect target = *FrameCalculator(true).frame(action, display, *frame(), Preferences{}.layoutConfig(),
-                                                           CenterResizeMode::keepSize());
-        const auto start = std::chrono::steady_clock::now();
-        const ActionOutcome outcome = drivers.controller->perform(action);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(outcome.text(), ActionOutcome::applied(target).text()) << rawValue(action);
-        const auto now = frame();
-        ASSERT_TRUE(now) << rawValue(action);
-        // Within one resize increment, centred, inside the screen.
-        EXPECT_LE(std::abs(now->width() - target.width()), 6) << rawValue(action);
-        EXPECT_LE(std::abs(now->height() - target.height()), 13) << rawValue(action);
-        EXPECT_LE(std::abs(now->midX() - target.midX()), 3) << rawValue(action);
-        EXPECT_LE(std::abs(now->midY() - target.midY()), 7) << rawValue(action);
-        EXPECT_GE(now->minX(), display.visibleFrame.minX());
-        EXPECT_GE(now->minY(), display.visibleFrame.minY());
-        EXPECT_LE(now->maxX(), display.visibleFrame.maxX());
-        EXPECT_LE(now->maxY(), display.visibleFrame.maxY());
-        EXPECT_LT(took, std::chrono::milliseconds(500)) << rawValue(action);
-        std::printf("[%s] %s -> (%g,%g %gx%g)\n", GetParam().c_str(), std::string(rawValue(action)).c_str(),
-                    now->minX(), now->minY(), now->width(), now->height());
-    }
-    // Centre keeps the size; snap back returns to the frame before the last action.
-    const auto before = frame();
-    ASSERT_TRUE(before);
-    drivers.controller->perform(WindowAction::left);
-    EXPECT_EQ(drivers.controller->perform(WindowAction::snapBack).kind, ActionOutcome::Kind::snappedBack);
-    const auto back = frame();
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(back->approximatelyEquals(*before, 2)) << back->minX() << "," << back->minY();
-}
 
 // Counts the _NET_MOVERESIZE_WINDOW messages that reach the window manager
 // for one window: they are sent to the root, where a substructure listener sees them.
@@ -191,31 +152,6 @@ TEST_P(WindowControl, FrameChangedByAnotherClientIsReadAfresh)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->origin, (CGPoint{before->minX() + 40, before->minY() + 30}));
     EXPECT_EQ(after->size, before->size);
-}
-
-TEST_P(WindowControl, MaximizedWindowIsUnmaximizedAndMoved)
-{
-    changeState(*x, xterm.window, "_NET_WM_STATE_MAXIMIZED_VERT", 1);
-    changeState(*x, xterm.window, "_NET_WM_STATE_MAXIMIZED_HORZ", 1);
-    const auto maximizedAtom = x->atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    const auto isMaximized = [&] {
-        const auto state = x->property32(xterm.window, "_NET_WM_STATE");
-        return std::find(state.begin(), state.end(), maximizedAtom) != state.end();
-    };
-    ASSERT_TRUE(x->waitUntil(isMaximized));
-    const CGRect visible = drivers.screens->orderedDisplays().at(0).visibleFrame;
-    // A user's maximized window has long reached its maximized frame; act only once this one has too.
-    ASSERT_TRUE(x->waitUntil([&] {
-        const auto now = frame();
-        return now && now->approximatelyEquals(visible, 13);
-    }));
-
-    const CGRect target{visible.minX(), visible.minY(), visible.width() / 2, visible.height()};
-    EXPECT_EQ(drivers.controller->perform(WindowAction::left).text(), ActionOutcome::applied(target).text());
-    EXPECT_FALSE(isMaximized());
-    const auto now = frame();
-    ASSERT_TRUE(now);
-    EXPECT_TRUE(now->approximatelyEquals(target, 13)) << now->minY() << " " << now->height();
 }
 
 TEST_P(WindowControl, FullScreenWindowIsRefusedUntouched)

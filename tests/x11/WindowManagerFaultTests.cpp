@@ -42,8 +42,8 @@ TEST(UnresponsiveWindowManager, OneActionEndsInBoundedTimeWithAClearOutcome)
         const ActionOutcome outcome = drivers.controller->perform(action);
         const auto took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::printf("%s against a manager that never answers: %.1f ms\n", std::string(rawValue(action)).c_str(), took);
-        // The request went out: the controller reports its target although nothing moved.
-        EXPECT_EQ(outcome.kind, ActionOutcome::Kind::applied) << rawValue(action);
+        // The request went out, nothing moved, and the outcome says so.
+        EXPECT_EQ(outcome.kind, ActionOutcome::Kind::applyFailed) << rawValue(action);
         // Generous against a loaded machine; the design's bound is 500 ms.
         EXPECT_LT(took, 1500) << rawValue(action);
     }

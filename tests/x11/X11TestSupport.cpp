@@ -57,7 +57,7 @@ int runMovlet(const XSession& session, const std::vector<std::string>& arguments
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action)
+void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action, const char* second)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -66,6 +66,7 @@ void changeState(XSession& session, xcb_window_t window, const char* state, std:
     message.type = session.atom("_NET_WM_STATE");
     message.data.data32[0] = action;
     message.data.data32[1] = session.atom(state);
+    message.data.data32[2] = second ? session.atom(second) : xcb_atom_t{XCB_ATOM_NONE};
     message.data.data32[3] = 2;
     xcb_send_event(session.connection(), 0, session.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -32,8 +32,10 @@ struct Drivers {
 // settings folder; returns the exit status and fills `output` with stdout.
 int runMovlet(const XSession& session, const std::vector<std::string>& arguments, std::string& output);
 
-// Asks the window manager to add (1) or remove (0) a state, as a pager would.
-void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action);
+// Asks the window manager to add (1) or remove (0) a state, or two in one
+// message, as a pager would.
+void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action,
+                 const char* second = nullptr);
 
 // A manager that publishes what the test tells it and manages nothing, so
 // every property of the window is the test's own.

@@ -1,0 +1,153 @@
+#include "X11TestSupport.h"
+#include "geometry/NumberText.h"
+#include "window/PlacementCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <tuple>
+
+using namespace movlet;
+using namespace movlet::test;
+
+namespace {
+
+// The clients users meet: a terminal keeping its size in character cells,
+// and GTK windows drawing their own decorations and shadows.
+const std::vector<std::string>& clientCommand(const std::string& client)
+{
+    static const std::map<std::string, std::vector<std::string>> commands{
+        {"xterm", {"xterm", "-geometry", "80x24+200+150"}},
+        {"gtk3demo", {"gtk3-demo"}},
+        {"gtk4demo", {"gtk4-demo"}},
+    };
+    return commands.at(client);
+}
+
+constexpr WindowAction geometricActions[] = {
+    WindowAction::left,       WindowAction::right,     WindowAction::up,        WindowAction::down,
+    WindowAction::upperLeft,  WindowAction::upperRight, WindowAction::lowerLeft, WindowAction::lowerRight,
+    WindowAction::fullScreen, WindowAction::center,
+};
+
+using Setup = std::tuple<std::string, std::string>; // window manager, client
+
+// Every geometric action, leaving a maximized window and snap back, on one
+// window manager with one client: the outcome names the target and the
+// visible frame is there (for a terminal: centred, less than a cell short).
+class Placement : public ::testing::TestWithParam<Setup> {
+protected:
+    void SetUp() override
+    {
+        const auto& [manager, client] = GetParam();
+        const std::string program = clientCommand(client).front();
+        if (!XSession::installed(manager) || !XSession::installed(program)) {
+            GTEST_SKIP() << manager << " or " << program << " is not installed";
+        }
+        XSession::Options options;
+        options.windowManager = manager;
+        options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
+        std::string error;
+        x = XSession::start(options, &error);
+        ASSERT_TRUE(x) << error;
+        auto spawned = x->spawnClient(clientCommand(client));
+        ASSERT_TRUE(spawned) << program << " under " << manager;
+        window = *spawned;
+        drivers = Drivers::connect(*x);
+        handle = drivers.windows->focusedWindow();
+        ASSERT_TRUE(handle);
+        visible = drivers.screens->orderedDisplays().at(0).visibleFrame;
+    }
+
+    std::optional<CGRect> frame() { return drivers.windows->frame(*handle); }
+
+    // The outcome is the target, and the window is where the outcome says.
+    void expectPlaced(const std::string& what, const ActionOutcome& outcome, const ActionOutcome& expected)
+    {
+        const auto now = frame();
+        ASSERT_TRUE(now) << what;
+        const CGRect target = expected.rect;
+        const CGSize step = drivers.windows->sizeStep(*handle);
+        std::printf("[%s/%s] %-12s -> %s at %s\n", std::get<0>(GetParam()).c_str(), std::get<1>(GetParam()).c_str(),
+                    what.c_str(), outcome.text().c_str(), rectText(*now).c_str());
+        EXPECT_EQ(outcome.text(), expected.text()) << what;
+        if (step.width > 0 || step.height > 0) {
+            EXPECT_TRUE(PlacementCheck::holds(*now, target, visible, step)) << what << ": " << rectText(*now);
+            EXPECT_LE(now->width(), target.width()) << what;
+            EXPECT_LE(now->height(), target.height()) << what;
+        } else {
+            EXPECT_TRUE(now->approximatelyEquals(target, 1)) << what << ": " << rectText(*now);
+        }
+    }
+
+    bool isMaximized()
+    {
+        const auto state = x->property32(window.window, "_NET_WM_STATE");
+        return std::find(state.begin(), state.end(), x->atom("_NET_WM_STATE_MAXIMIZED_HORZ")) != state.end();
+    }
+
+    std::unique_ptr<XSession> x;
+    XSession::Client window;
+    Drivers drivers;
+    std::shared_ptr<WindowHandle> handle;
+    CGRect visible;
+};
+
+TEST_P(Placement, EveryActionLandsWhereItsOutcomeSays)
+{
+    const DisplayInfo display = drivers.screens->orderedDisplays().at(0);
+    for (const WindowAction action : geometricActions) {
+        const CGRect target = *FrameCalculator(true).frame(action, display, *frame(), Preferences{}.layoutConfig(),
+                                                           Preferences{}.centerResizeMode());
+        const auto start = std::chrono::steady_clock::now();
+        const ActionOutcome outcome = drivers.controller->perform(action);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << rawValue(action);
+        expectPlaced(std::string(rawValue(action)), outcome, ActionOutcome::applied(target));
+    }
+
+    // Snap back returns to the frame before the last action.
+    const auto before = frame();
+    ASSERT_TRUE(before);
+    drivers.controller->perform(WindowAction::left);
+    expectPlaced("snapBack", drivers.controller->perform(WindowAction::snapBack), ActionOutcome::snappedBack(*before));
+}
+
+TEST_P(Placement, AMaximizedWindowLeavesTheStateAndLands)
+{
+    if (!x->supports("_NET_WM_STATE_MAXIMIZED_HORZ")) {
+        GTEST_SKIP() << std::get<0>(GetParam()) << " cannot maximize";
+    }
+    const auto before = frame();
+    ASSERT_TRUE(before);
+    // Both in one message, as xfwm4 wants them.
+    changeState(*x, window.window, "_NET_WM_STATE_MAXIMIZED_VERT", 1, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ASSERT_TRUE(x->waitUntil([&] { return isMaximized(); }));
+    // A user's maximized window has long reached its maximized frame; act only once this one has too.
+    ASSERT_TRUE(x->waitUntil([&] {
+        const auto now = frame();
+        return now && now->approximatelyEquals(visible, 20);
+    })) << rectText(frame().value_or(CGRect{}));
+
+    const CGRect target{visible.minX(), visible.minY(), visible.width() / 2, visible.height()};
+    expectPlaced("maximized left", drivers.controller->perform(WindowAction::left), ActionOutcome::applied(target));
+    EXPECT_FALSE(isMaximized());
+}
+
+std::vector<Setup> allSetups()
+{
+    std::vector<Setup> setups;
+    for (const std::string& manager : XSession::windowManagers()) {
+        for (const char* client : {"xterm", "gtk3demo", "gtk4demo"}) {
+            setups.emplace_back(manager, client);
+        }
+    }
+    return setups;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, Placement, ::testing::ValuesIn(allSetups()), [](const auto& info) {
+    return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+});
+
+} // namespace
