@@ -3,7 +3,6 @@
 #include <xcb/res.h>
 
 #include <algorithm>
-#include <tuple>
 #include <limits>
 #include <unordered_map>
 
@@ -330,7 +329,7 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXUIElement& element, st
         return {AXErrorCode::success, AXValue{outer.size}};
     }
     if (attribute == AXAttribute::fullScreen) {
-        return {AXErrorCode::success, AXValue{state->fullScreen}};
+        return {AXErrorCode::success, AXValue{state->fullScreen && !promoted.contains(client)}};
     }
     if (attribute == AXAttribute::sizeStep) {
         return {AXErrorCode::success, AXValue{state->sizeStep()}};
@@ -489,7 +488,17 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     if (!state) {
         return status;
     }
-    if (state->fullScreen) {
+    if (state->fullScreen && promoted.contains(client) && !holding && !inFlight) {
+        promoted.erase(client);
+        leaveState(client, XAtom::NET_WM_STATE_FULLSCREEN, XAtom::count);
+        awaitRestore(client, *state, [](const X11WindowState& now) { return !now.fullScreen; }, false);
+        known.reset();
+        state = readState(client, status);
+        if (!state) {
+            return status;
+        }
+    }
+    if (state->fullScreen && !promoted.contains(client)) {
         // The window manager holds a full-screen window to its monitor.
         return AXErrorCode::cannotComplete;
     }
@@ -513,12 +522,8 @@ AXError X11Accessibility::write(xcb_window_t client, std::optional<CGPoint> orig
     Request request;
     request.x = rounded(at.x) - s.left;
     request.y = rounded(at.y) - s.top;
-    // A size between two of the client's steps is one it would step away from
-    // on its own, after every check, maybe to the larger one: ask for the
-    // step below.
-    std::tie(request.width, request.height) =
-        state->fittedToSteps(std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right),
-                             std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom));
+    request.width = std::max<std::int64_t>(1, rounded(to.width) - d.left - d.right + s.left + s.right);
+    request.height = std::max<std::int64_t>(1, rounded(to.height) - d.top - d.bottom + s.top + s.bottom);
     // Measured against a reading that writes already sent may have overtaken.
     const bool stale = holding || inFlight;
     const bool moves = request.x != state->clientX - d.left || request.y != state->clientY - d.top;
@@ -616,31 +621,28 @@ std::optional<X11WindowState> X11Accessibility::leaveStates(xcb_window_t client,
     if (!maximized && !shaded) {
         return state;
     }
-    std::vector<XAtom> states;
     if (maximized) {
-        states = {XAtom::NET_WM_STATE_MAXIMIZED_VERT, XAtom::NET_WM_STATE_MAXIMIZED_HORZ};
+        leaveState(client, XAtom::NET_WM_STATE_MAXIMIZED_VERT, XAtom::NET_WM_STATE_MAXIMIZED_HORZ);
     }
     if (shaded) {
-        states.push_back(XAtom::NET_WM_STATE_SHADED);
+        leaveState(client, XAtom::NET_WM_STATE_SHADED, XAtom::count);
     }
-    leaveState(client, states);
-    awaitRestore(client, state, [](const X11WindowState& now) { return !now.maximized && !now.shaded; });
+    awaitRestore(client, state, [](const X11WindowState& now) { return !now.maximized && !now.shaded; }, true);
     known.reset();
     return readState(client, status);
 }
 
-void X11Accessibility::leaveState(xcb_window_t client, const std::vector<XAtom>& states)
+void X11Accessibility::leaveState(xcb_window_t client, XAtom first, XAtom second)
 {
-    // One message for each: awesome handles only the first of two.
-    for (const XAtom state : states) {
-        x->sendRootMessage(client, XAtom::NET_WM_STATE, {stateRemove, x->atom(state), 0, sourcePager, 0});
-    }
+    // Both in one message: fluxbox takes two in a row for two toggles.
+    x->sendRootMessage(client, XAtom::NET_WM_STATE,
+                       {stateRemove, x->atom(first), second == XAtom::count ? 0u : x->atom(second), sourcePager, 0});
     x->sendRootMessage(client, XAtom::NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
     x->flush();
 }
 
 void X11Accessibility::awaitRestore(xcb_window_t client, const X11WindowState& before,
-                                    const std::function<bool(const X11WindowState&)>& left)
+                                    const std::function<bool(const X11WindowState&)>& left, bool frameChanges)
 {
     // The manager restores the frame after it drops the state, in steps
     // (openbox: position, height, x, and then GTK 4 asks for its own old size):
@@ -650,7 +652,7 @@ void X11Accessibility::awaitRestore(xcb_window_t client, const X11WindowState& b
     const bool shadowsCome = before.declaresShadow && x->compositing();
     bool stateGone = false, shadowsRestated = !shadowsCome;
     std::array<std::int64_t, 4> frame{before.clientX, before.clientY, before.clientWidth, before.clientHeight};
-    const std::array<std::int64_t, 4> maximized = frame;
+    const std::array<std::int64_t, 4> inState = frame;
     const auto cap = Clock::now() + timing.restoreCap;
     auto deadline = cap;
     while (XEvent event = x->waitForEvent(deadline)) {
@@ -677,7 +679,7 @@ void X11Accessibility::awaitRestore(xcb_window_t client, const X11WindowState& b
         const bool moved = seen != frame;
         frame = seen;
         // Restored, shadows restated: then done once the frame holds still.
-        if (stateGone && frame != maximized && shadowsRestated && (moved || deadline == cap)) {
+        if (stateGone && (frame != inState || !frameChanges) && shadowsRestated && (moved || deadline == cap)) {
             deadline = std::min(cap, Clock::now() + timing.restoreSteps);
         }
     }
@@ -697,6 +699,21 @@ void X11Accessibility::settleIfPending(xcb_window_t client)
         if (settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE, &p.asked)) {
             awaited = Answer{client, p.asked, p.state};
         }
+        if (!p.state.fullScreen) {
+            notePromotion(client);
+        }
+    }
+}
+
+void X11Accessibility::notePromotion(xcb_window_t client)
+{
+    // metacity and marco make an undecorated window that covers a monitor
+    // full screen, and from then on hold it there: the frame is the one
+    // asked for, but the state is not, and it goes before the next write.
+    AXError ignored = AXErrorCode::success;
+    const auto now = readWindowState(*x, client, ignored);
+    if (now && now->fullScreen) {
+        promoted.insert(client);
     }
 }
 
@@ -742,12 +759,14 @@ bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
         } else if (isDestroyOf(*event, client)) {
             return false;
         }
-        if (ours && markers == 0 && asked && shown()) {
+        if (ours && asked && shown()) {
             return true;
         }
         if (ours) {
+            // Waiting for the window to show the request, quiet proves nothing either:
+            // mutter applies frames when it next draws.
             heard = true;
-            deadline = markersCome ? cap : std::min(cap, Clock::now() + timing.quietAfterEvents);
+            deadline = markersCome || asked ? cap : std::min(cap, Clock::now() + timing.quietAfterEvents);
         } else if (type != 0) {
             x->defer(std::move(event));
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace movlet {
 
@@ -88,12 +89,14 @@ private:
     // Leaves maximized and shaded where the manager has those states, and
     // reads the window once the manager and the client are done with it.
     std::optional<X11WindowState> leaveStates(xcb_window_t client, const X11WindowState& state, AXError& status);
-    void leaveState(xcb_window_t client, const std::vector<XAtom>& states);
+    void leaveState(xcb_window_t client, XAtom first, XAtom second);
     // Waits until `left` holds for the window, its frame is no longer
-    // `before`'s and its shadows are restated where they come, and then
-    // until the frame holds still.
+    // `before`'s (where `frameChanges`) and its shadows are restated where
+    // they come, and then until the frame holds still.
     void awaitRestore(xcb_window_t client, const X11WindowState& before,
-                      const std::function<bool(const X11WindowState&)>& left);
+                      const std::function<bool(const X11WindowState&)>& left, bool frameChanges);
+    // Notes a window the manager made full screen on its own after a write.
+    void notePromotion(xcb_window_t client);
     // Waits for `markers` changes of `markerProperty` on the client, or for its
     // events to go quiet, with limits counted from `since`. True when the
     // marker or any event of the client came.
@@ -115,6 +118,8 @@ private:
         Request asked; // the fields of all of them together
     };
     std::map<xcb_window_t, Pending> pending;
+    // Windows the manager made full screen as its answer to a write.
+    std::set<xcb_window_t> promoted;
     // The manager (its check window) that has answered a settle marker.
     std::optional<xcb_window_t> markingManager;
     // The window whose writes form a group, and what they asked for so far.

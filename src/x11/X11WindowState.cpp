@@ -77,28 +77,6 @@ constexpr std::size_t flags = 0, minWidth = 1, minHeight = 2, maxWidth = 3, maxH
                       heightIncrement = 6, baseWidth = 11, baseHeight = 12, gravity = 13;
 } // namespace
 
-std::pair<std::int64_t, std::int64_t> X11WindowState::fittedToSteps(std::int64_t width, std::int64_t height) const
-{
-    const CGSize step = sizeStep();
-    if (step.width == 0 && step.height == 0) {
-        return {width, height};
-    }
-    // ICCCM: without a base size the minimum is the base.
-    const std::uint32_t has = static_cast<std::uint32_t>(sizeRules[flags]);
-    const bool based = has & XCB_ICCCM_SIZE_HINT_BASE_SIZE;
-    const bool bounded = has & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE;
-    const auto fit = [&](std::int64_t length, CGFloat stepLength, std::size_t base, std::size_t minimum) {
-        const std::int64_t lowest = bounded ? sizeRules[minimum] : 0;
-        const std::int64_t origin = based ? sizeRules[base] : lowest;
-        const auto steps = static_cast<std::int64_t>(stepLength);
-        if (steps <= 0 || length <= origin) {
-            return length;
-        }
-        return std::max(lowest, origin + (length - origin) / steps * steps);
-    };
-    return {fit(width, step.width, baseWidth, minWidth), fit(height, step.height, baseHeight, minHeight)};
-}
-
 bool X11WindowState::allowsSize(std::int64_t width, std::int64_t height) const
 {
     const std::uint32_t has = static_cast<std::uint32_t>(sizeRules[flags]);
@@ -112,7 +90,14 @@ bool X11WindowState::allowsSize(std::int64_t width, std::int64_t height) const
         && (width > sizeRules[maxWidth] || height > sizeRules[maxHeight])) {
         return false;
     }
-    return fittedToSteps(width, height) == std::pair{width, height};
+    // ICCCM: without a base size the minimum is the base.
+    const bool based = has & XCB_ICCCM_SIZE_HINT_BASE_SIZE;
+    const auto onStep = [&](std::int64_t length, CGFloat step, std::size_t base, std::size_t minimum) {
+        const std::int64_t origin = based ? sizeRules[base] : (has & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) ? sizeRules[minimum] : 0;
+        return step == 0 || (length - origin) % static_cast<std::int64_t>(step) == 0;
+    };
+    const CGSize step = sizeStep();
+    return onStep(width, step.width, baseWidth, minWidth) && onStep(height, step.height, baseHeight, minHeight);
 }
 
 bool X11WindowState::staticGravity() const

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <optional>
-#include <utility>
 
 namespace movlet {
 
@@ -40,9 +39,6 @@ struct X11WindowState {
     CGRect outerFrame() const;
     // The client's resize increments where it declares them (1 x 1 counts as none).
     CGSize sizeStep() const;
-    // The largest client size in the client's increments within `width` x
-    // `height`, and no smaller than its minimum.
-    std::pair<std::int64_t, std::int64_t> fittedToSteps(std::int64_t width, std::int64_t height) const;
     // Whether WM_NORMAL_HINTS allow this client size: within the limits, on
     // the steps, and no aspect limits (whose rounding managers differ on).
     bool allowsSize(std::int64_t width, std::int64_t height) const;

@@ -75,3 +75,17 @@ void changeState(XSession& session, xcb_window_t window, const char* state, std:
 }
 
 } // namespace movlet::test
+
+namespace movlet::test {
+
+void maximize(XSession& session, xcb_window_t window)
+{
+    if (session.windowManager() == "xfwm4") {
+        changeState(session, window, "_NET_WM_STATE_MAXIMIZED_VERT", 1, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    } else {
+        changeState(session, window, "_NET_WM_STATE_MAXIMIZED_VERT", 1);
+        changeState(session, window, "_NET_WM_STATE_MAXIMIZED_HORZ", 1);
+    }
+}
+
+} // namespace movlet::test

@@ -36,6 +36,9 @@ int runMovlet(const XSession& session, const std::vector<std::string>& arguments
 // message, as a pager would.
 void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action,
                  const char* second = nullptr);
+// Asks for both maximized states the way the session's manager takes them:
+// xfwm4 in one message, fluxbox (which takes two in one as two toggles) in two.
+void maximize(XSession& session, xcb_window_t window);
 
 // A manager that publishes what the test tells it and manages nothing, so
 // every property of the window is the test's own.
