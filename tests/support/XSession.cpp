@@ -133,6 +133,14 @@ std::unique_ptr<XSession> XSession::start(const Options& options, std::string* e
     return nullptr;
 }
 
+std::unique_ptr<XSession> XSession::startWith(const std::string& windowManager, std::string* error)
+{
+    Options options;
+    options.windowManager = windowManager;
+    options.openboxConfig = openboxConfigWithoutKeyBindings();
+    return start(options, error);
+}
+
 bool XSession::startServer(const Options& options, std::string& error)
 {
     int fds[2];

@@ -34,6 +34,8 @@ public:
     // Nothing when the server or the window manager did not come up; `error` says why.
     static std::unique_ptr<XSession> start(const Options& options, std::string* error = nullptr);
     static std::unique_ptr<XSession> start() { return start(Options{}); }
+    // One manager with its defaults, openbox grabbing no keys.
+    static std::unique_ptr<XSession> startWith(const std::string& windowManager, std::string* error);
 
     // An openbox configuration that grabs no keys at all.
     static std::string openboxConfigWithoutKeyBindings(int desktops = 1);

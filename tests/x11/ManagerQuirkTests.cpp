@@ -26,10 +26,8 @@ TEST(ManagerQuirks, FullScreenThatTheManagerPromotesIsTakenBackForTheNextAction)
     if (!XSession::installed("metacity")) {
         GTEST_SKIP() << "metacity is not installed";
     }
-    XSession::Options options;
-    options.windowManager = "metacity";
     std::string error;
-    auto x = XSession::start(options, &error);
+    auto x = XSession::startWith("metacity", &error);
     ASSERT_TRUE(x) << error;
     auto client = TestClient::connect(x->display());
     ASSERT_TRUE(client);
@@ -66,11 +64,8 @@ TEST_P(MaximizedRace, EveryTryLandsOnTarget)
     if (!XSession::installed(manager) || !XSession::installed(program)) {
         GTEST_SKIP() << manager << " or " << program << " is not installed";
     }
-    XSession::Options options;
-    options.windowManager = manager;
-    options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
     std::string error;
-    auto x = XSession::start(options, &error);
+    auto x = XSession::startWith(manager, &error);
     ASSERT_TRUE(x) << error;
     auto spawned = x->spawnClient({program});
     ASSERT_TRUE(spawned);

@@ -46,11 +46,8 @@ protected:
         if (!XSession::installed(manager) || !XSession::installed(program)) {
             GTEST_SKIP() << manager << " or " << program << " is not installed";
         }
-        XSession::Options options;
-        options.windowManager = manager;
-        options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
         std::string error;
-        x = XSession::start(options, &error);
+        x = XSession::startWith(manager, &error);
         ASSERT_TRUE(x) << error;
         auto spawned = x->spawnClient(clientCommand(client));
         ASSERT_TRUE(spawned) << program << " under " << manager;
