@@ -255,6 +255,13 @@ std::vector<std::string> XSession::managerProgram(const Options& options) const
     if (name == "mutter") {
         return {"dbus-run-session", "mutter", "--x11"};
     }
+    if (name == "fluxbox") {
+        // Its style's background runs fbsetbg, which without a wallpaper
+        // setter pops up an xmessage that takes the focus.
+        std::filesystem::create_directories(home + "/.fluxbox");
+        std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
+        return {"fluxbox"};
+    }
     if (name == "i3") {
         const std::string path = home + "/i3-config";
         std::ofstream(path) << "# i3 config file (v4)\nfont fixed\nfor_window [class=\".*\"] floating enable\n"

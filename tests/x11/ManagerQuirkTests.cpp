@@ -101,7 +101,8 @@ TEST_P(MaximizedRace, EveryTryLandsOnTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, MaximizedRace,
-                         ::testing::Values(std::pair{"openbox", "gtk4-demo"}),
+                         ::testing::Values(std::pair{"openbox", "gtk4-demo"}, std::pair{"fluxbox", "xterm"},
+                                           std::pair{"fluxbox", "gtk3-demo"}),
                          [](const auto& info) {
                              std::string name = std::string(info.param.first) + "_" + info.param.second;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -150,12 +150,8 @@ std::vector<Setup> allSetups()
 {
     std::vector<Setup> setups;
     for (const std::string& manager : XSession::windowManagers()) {
-        for (const std::string client : {"xterm", "gtk3demo", "gtk4demo"}) {
-            // fluxbox puts a GTK window back where it was after the action
-            // has read it in place: no outcome can tell yet, so not run.
-            if (manager != "fluxbox" || client == "xterm") {
-                setups.emplace_back(manager, client);
-            }
+        for (const char* client : {"xterm", "gtk3demo", "gtk4demo"}) {
+            setups.emplace_back(manager, client);
         }
     }
     return setups;
