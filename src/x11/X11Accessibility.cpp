@@ -3,6 +3,7 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
@@ -72,6 +73,26 @@ bool X11Accessibility::fulfils(const Request& asked, const X11WindowState& state
         || (asked.x == state.clientX - d.left && asked.y == state.clientY - d.top);
     const bool sized = !(asked.fields & sizeFields)
         || (asked.width == state.clientWidth && asked.height == state.clientHeight);
+    return placed && sized;
+}
+
+bool X11Accessibility::answers(const Request& asked, const X11WindowState& state)
+{
+    // i3 places floating frames a pixel off; a client keeping its size in
+    // steps is granted the step at or below the size asked.
+    constexpr std::int64_t slack = 2;
+    const Extents& d = state.decorations;
+    const bool placed = !(asked.fields & positionFields)
+        || (std::abs(asked.x - (state.clientX - d.left)) <= slack
+            && std::abs(asked.y - (state.clientY - d.top)) <= slack);
+    const CGSize step = state.sizeStep();
+    const auto granted = [](std::int64_t length, std::int64_t askedLength, CGFloat stepLength) {
+        return length <= askedLength
+            && askedLength - length < std::max<std::int64_t>(1, static_cast<std::int64_t>(stepLength));
+    };
+    const bool sized = !(asked.fields & sizeFields)
+        || (granted(state.clientWidth, asked.width, step.width)
+            && granted(state.clientHeight, asked.height, step.height));
     return placed && sized;
 }
 
@@ -734,7 +755,7 @@ bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
     const auto shown = [&] {
         AXError ignored = AXErrorCode::success;
         const auto now = readWindowState(*x, client, ignored);
-        return !now || fulfils(*asked, *now);
+        return !now || answers(*asked, *now);
     };
     while (XEvent event = x->waitForEvent(deadline)) {
         const std::uint8_t type = event->response_type & 0x7f;

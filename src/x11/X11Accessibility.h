@@ -77,6 +77,8 @@ private:
     static void mergeInto(Request& into, const Request& from);
     // Whether the window shows every field of `asked`.
     static bool fulfils(const Request& asked, const X11WindowState& state);
+    // The same, or the size its steps grant for the one asked: the answer is in.
+    static bool answers(const Request& asked, const X11WindowState& state);
     AXError write(xcb_window_t client, std::optional<CGPoint> origin, std::optional<CGSize> size);
     void send(xcb_window_t client, bool managed, const Request& request, const X11WindowState& state);
     // The same as a ConfigureWindow on the client itself.
