@@ -22,8 +22,9 @@ public:
         std::chrono::milliseconds silentCap{40};
         // Quiet time after the last event of a write, when no settle marker comes.
         std::chrono::milliseconds quietAfterEvents{3};
-        // However busy the other side is, one settle ends here.
-        std::chrono::milliseconds settleCap{80};
+        // However busy the other side is, one settle ends here; a request the
+        // manager has taken may show late (mutter took 150 ms to show a move).
+        std::chrono::milliseconds settleCap{300};
         // How long a manager may take to restore a frame as it leaves a state,
         // and how long the restored frame must hold still (openbox and GTK 4
         // take up to 12 ms between their steps).
