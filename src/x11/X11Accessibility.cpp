@@ -717,7 +717,7 @@ void X11Accessibility::settleIfPending(xcb_window_t client)
         awaited.reset();
         // A wait that heard nothing may have ended before the window manager
         // even began: what is read next tells nothing of its answer.
-        if (settle(client, p.markers, p.sentAt, XAtom::NET_WM_STATE, &p.asked)) {
+        if (settle(client, p.markers, p.sentAt, p.asked)) {
             awaited = Answer{client, p.asked, p.state};
         }
         if (!p.state.fullScreen) {
@@ -739,40 +739,28 @@ void X11Accessibility::notePromotion(xcb_window_t client)
 }
 
 bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since,
-                              XAtom markerProperty, const Request* asked)
+                              const Request& asked)
 {
     bool heard = false;
-    using Clock = X11Connection::Clock;
     // Counted from the write: one long since done costs nothing.
     const auto cap = since + timing.settleCap;
     auto deadline = std::min(cap, since + timing.silentCap);
-    const xcb_atom_t marker = x->atom(markerProperty);
-    // Once this manager has answered a marker it answers every one: quiet
-    // then proves nothing, and a wait cut short by it would leave its
-    // marker to end the next wait before that one's answer.
-    const auto manager = x->windowManagerCheck();
-    bool markersCome = markers > 0 && manager && markingManager == manager;
+    const xcb_atom_t marker = x->atom(XAtom::NET_WM_STATE);
     const auto shown = [&] {
         AXError ignored = AXErrorCode::success;
         const auto now = readWindowState(*x, client, ignored);
-        return !now || answers(*asked, *now);
+        return !now || answers(asked, *now);
     };
+    // Everything sent before the last marker is handled, though awesome and
+    // mutter apply frames a moment after: the window showing the request ends
+    // the wait, and quiet proves nothing.
     while (XEvent event = x->waitForEvent(deadline)) {
         const std::uint8_t type = event->response_type & 0x7f;
         bool ours = false;
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (p->window == client && p->atom == marker && markers > 0) {
-                markingManager = manager;
-                if (--markers == 0) {
-                    // Everything sent before the marker is handled, though awesome
-                    // and mutter apply frames a moment after: then the window
-                    // showing the request ends the wait.
-                    if (!asked || shown()) {
-                        return true;
-                    }
-                    markersCome = true;
-                }
+            if (p->window == client && p->atom == marker && markers > 0 && --markers == 0 && shown()) {
+                return true;
             }
             ours = p->window == client;
         } else if (type == XCB_CONFIGURE_NOTIFY) {
@@ -780,14 +768,12 @@ bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
         } else if (isDestroyOf(*event, client)) {
             return false;
         }
-        if (ours && asked && shown()) {
+        if (ours && shown()) {
             return true;
         }
         if (ours) {
-            // Waiting for the window to show the request, quiet proves nothing either:
-            // mutter applies frames when it next draws.
             heard = true;
-            deadline = markersCome || asked ? cap : std::min(cap, Clock::now() + timing.quietAfterEvents);
+            deadline = cap;
         } else if (type != 0) {
             x->defer(std::move(event));
         }

@@ -20,8 +20,6 @@ public:
     struct Timing {
         // How long a write may take to show when the window manager sends nothing.
         std::chrono::milliseconds silentCap{40};
-        // Quiet time after the last event of a write, when no settle marker comes.
-        std::chrono::milliseconds quietAfterEvents{3};
         // However busy the other side is, one settle ends here; a request the
         // manager has taken may show late (mutter took 150 ms to show a move).
         std::chrono::milliseconds settleCap{300};
@@ -100,12 +98,10 @@ private:
                       const std::function<bool(const X11WindowState&)>& left, bool frameChanges);
     // Notes a window the manager made full screen on its own after a write.
     void notePromotion(xcb_window_t client);
-    // Waits for `markers` changes of `markerProperty` on the client, or for its
-    // events to go quiet, with limits counted from `since`. True when the
-    // marker or any event of the client came.
-    // Without markers, `asked` (when given) ends the wait as soon as the window shows it.
-    bool settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, XAtom markerProperty,
-                const Request* asked = nullptr);
+    // Waits until the window shows `asked` after the manager answered the
+    // `markers` sent with it, with limits counted from `since`. True when the
+    // window shows it or any event of the client came.
+    bool settle(xcb_window_t client, int markers, X11Connection::Clock::time_point since, const Request& asked);
     void settleIfPending(xcb_window_t client);
 
     std::shared_ptr<X11Connection> x;
@@ -123,8 +119,6 @@ private:
     std::map<xcb_window_t, Pending> pending;
     // Windows the manager made full screen as its answer to a write.
     std::set<xcb_window_t> promoted;
-    // The manager (its check window) that has answered a settle marker.
-    std::optional<xcb_window_t> markingManager;
     // The window whose writes form a group, and what they asked for so far.
     xcb_window_t group = XCB_WINDOW_NONE;
     struct Held {

@@ -101,7 +101,7 @@ TEST_P(WindowControl, EachFrameReachesTheWindowManagerAsOneRequest)
     // Waits long enough that a loaded machine never cuts one short, which
     // would rightly make the controller ask again.
     using namespace std::chrono_literals;
-    drivers = Drivers::connect(*x, {}, X11Accessibility::Timing{400ms, 30ms, 450ms});
+    drivers = Drivers::connect(*x, {}, X11Accessibility::Timing{400ms, 450ms});
     MoveResizeCounter requests(*x, xterm.window);
     const auto display = drivers.screens->orderedDisplays().at(0);
     for (const WindowAction action : geometricActions) {
