@@ -128,8 +128,10 @@ TEST_P(Placement, AMaximizedWindowLeavesTheStateAndLands)
     if (!x->supports("_NET_WM_STATE_MAXIMIZED_HORZ")) {
         GTEST_SKIP() << std::get<0>(GetParam()) << " cannot maximize";
     }
-    const auto before = frame();
-    ASSERT_TRUE(before);
+    // A window past its start-up (GTK 4 may still ask for its own size
+    // then, and IceWM lets that undo a maximize): placed once first, where
+    // the manager lets it (mutter may not).
+    drivers.controller->perform(WindowAction::center);
     maximize(*x, window.window);
     ASSERT_TRUE(x->waitUntil([&] { return isMaximized(); }));
     // A user's maximized window has long reached its maximized frame; act only once this one has too.
