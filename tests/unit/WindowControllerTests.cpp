@@ -493,6 +493,22 @@ TEST_F(ScriptedControllerTest, KeptSizeIsCentredOnTheTarget)
     EXPECT_EQ(screens->reads, 1);
 }
 
+TEST_F(ScriptedControllerTest, SizeSteppedPastTheSlotIsTakenOneStepBack)
+{
+    // A terminal rounding up to whole cells of 10 x 25 (plus a 2-point border).
+    windows->adopt = [](const CGRect& r) {
+        const auto cells = [](CGFloat length, CGFloat cell) { return 2 + std::ceil((length - 2) / cell) * cell; };
+        return CGRect{r.origin, {cells(r.size.width, 10), cells(r.size.height, 25)}};
+    };
+    windows->step = {10, 25};
+    // 722 x 877 reaches 2 points past the slot: within tolerance, kept.
+    EXPECT_EQ(controller->perform(A::left), ActionOutcome::applied(leftHalf));
+    EXPECT_EQ(windows->current, (CGRect{0, 25, 722, 877}));
+    // 452 high in a slot of 438: one cell less, 427, centred.
+    EXPECT_EQ(controller->perform(A::upperLeft), ActionOutcome::applied({0, 25, 720, 438}));
+    EXPECT_EQ(windows->current, (CGRect{0, 31, 722, 427}));
+}
+
 TEST_F(ScriptedControllerTest, KeptSizeIsKeptInsideTheVisibleFrame)
 {
     // A minimum width wider than the slot: no steps explain it, so the slot was missed.

@@ -29,6 +29,17 @@ std::optional<SpaceDirection> spaceDirection(WindowAction action)
 // Written so that NaN counts as a difference.
 bool differsBy(CGFloat a, CGFloat b, CGFloat limit) { return !(std::fabs(a - b) <= limit); }
 
+// A length the window kept, less the whole steps it reaches past the
+// slot's: a terminal rounding up to whole cells never pokes into the next slot.
+CGFloat withinSlot(CGFloat kept, CGFloat slot, CGFloat step)
+{
+    const CGFloat excess = kept - slot - compliedTolerance;
+    if (!(excess > 0) || !(step > 0) || !std::isfinite(step)) {
+        return kept;
+    }
+    return kept - std::ceil(excess / step) * step;
+}
+
 // A NaN or infinite frame is never written: no window can take it, and the
 // platform's conversion to whole pixels is undefined for it.
 bool isWritable(const CGRect& r)
@@ -142,16 +153,19 @@ ActionOutcome WindowController::apply(const CGRect& target, const WindowHandle& 
         windows->setFrame(target, handle);
     }
 
-    // The application kept a size of its own: centre that size on the target.
+    // The application kept a size of its own: centre that size on the
+    // target, a step smaller where it stepped past the slot.
     auto seen = windows->frame(handle);
     if (seen
         && (differsBy(seen->width(), target.width(), compliedTolerance)
             || differsBy(seen->height(), target.height(), compliedTolerance))) {
-        const CGSize kept{seen->width(), seen->height()};
+        const CGSize step = windows->sizeStep(handle);
+        const CGSize kept{withinSlot(seen->width(), target.width(), step.width),
+                          withinSlot(seen->height(), target.height(), step.height)};
         const CGRect anchored{FrameWritePlanner::anchoredOrigin(kept, target, visible), kept};
-        if (isWritable(anchored)
-            && (differsBy(seen->origin.x, anchored.origin.x, alreadyThereTolerance)
-                || differsBy(seen->origin.y, anchored.origin.y, alreadyThereTolerance))) {
+        if (isWritable(anchored) && (kept != seen->size
+                                     || differsBy(seen->origin.x, anchored.origin.x, alreadyThereTolerance)
+                                     || differsBy(seen->origin.y, anchored.origin.y, alreadyThereTolerance))) {
             windows->setFrame(anchored, handle);
             seen = windows->frame(handle);
         }
