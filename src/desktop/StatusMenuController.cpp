@@ -4,6 +4,7 @@
 #include "ApplicationCommands.h"
 #include "DeferredIcon.h"
 #include "app/AppEnvironment.h"
+#include "keys/ShortcutText.h"
 #include "model/ShortcutFormatter.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ StatusMenuController::StatusMenuController(std::shared_ptr<AppEnvironment> envir
                                            std::function<void()> openPreferences, QObject* parent)
     : QObject(parent), environment(std::move(environment)), openPreferences(std::move(openPreferences))
 {
+    keyLabels = this->environment->hotKeys().subscribeToKeyLabels([this] { relabel(); });
 }
 
 std::unique_ptr<QMenu> StatusMenuController::buildMenu()
@@ -68,15 +70,26 @@ std::unique_ptr<QMenu> StatusMenuController::buildMenu()
 
 QAction* StatusMenuController::item(QMenu& menu, WindowAction action, const std::optional<KeyCombo>& shortcut)
 {
-    QString text = qstring(menuTitle(action));
-    // Shown only, right-aligned after the tab: the hotkey center owns the key itself.
-    if (shortcut && ShortcutFormatter::menuKeyEquivalent(shortcut->keyCode)) {
-        text += '\t' + QString::fromStdString(ShortcutFormatter::string(*shortcut));
-    }
-    QAction* entry = menu.addAction(symbol(symbolName(action)), text, this, &StatusMenuController::performAction);
+    const QString title = qstring(menuTitle(action));
+    QAction* entry = menu.addAction(symbol(symbolName(action)), title, this, &StatusMenuController::performAction);
     entry->setData(qstring(rawValue(action)));
     entry->setObjectName(QStringLiteral("menu.") + qstring(rawValue(action)));
+    // Shown only, right-aligned after the tab: the hotkey center owns the key itself.
+    if (shortcut && ShortcutFormatter::menuKeyEquivalent(shortcut->keyCode)) {
+        shortcutItems.push_back({entry, title, *shortcut});
+        relabel();
+    }
     return entry;
+}
+
+void StatusMenuController::relabel()
+{
+    const KeyLabels& labels = environment->hotKeys().keyLabels();
+    for (const ShortcutItem& shown : shortcutItems) {
+        if (shown.entry) {
+            shown.entry->setText(shown.title + '\t' + QString::fromStdString(ShortcutText::string(shown.combo, labels)));
+        }
+    }
 }
 
 QAction* StatusMenuController::sectionHeader(QMenu& menu, const QString& title)

@@ -2,14 +2,17 @@
 
 #include "model/KeyCombo.h"
 #include "model/WindowAction.h"
+#include "settings/Subscription.h"
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -39,9 +42,19 @@ private:
     QAction* item(QMenu& menu, WindowAction action, const std::optional<KeyCombo>& shortcut);
     QAction* sectionHeader(QMenu& menu, const QString& title);
     QIcon symbol(std::string_view name) const;
+    // Rewrites the combos shown in the menu for the keyboard layout now active.
+    void relabel();
+
+    struct ShortcutItem {
+        QPointer<QAction> entry;
+        QString title;
+        KeyCombo combo;
+    };
 
     std::shared_ptr<AppEnvironment> environment;
     std::function<void()> openPreferences;
+    std::vector<ShortcutItem> shortcutItems;
+    Subscription keyLabels;
 };
 
 } // namespace movlet

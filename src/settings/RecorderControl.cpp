@@ -3,7 +3,7 @@
 #include "ActionSymbols.h"
 #include "RecorderKeys.h"
 #include "SettingsStyle.h"
-#include "model/ShortcutFormatter.h"
+#include "keys/ShortcutText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,6 +74,13 @@ void RecorderControl::setCombo(std::optional<KeyCombo> combo)
     update();
 }
 
+void RecorderControl::setKeyLabels(KeyLabels labels)
+{
+    keyLabels = std::move(labels);
+    updateAccessibleText();
+    update();
+}
+
 QString RecorderControl::displayText() const
 {
     if (recording) {
@@ -82,7 +89,7 @@ QString RecorderControl::displayText() const
     if (!shown) {
         return QStringLiteral("Record");
     }
-    return QString::fromStdString(ShortcutFormatter::string(*shown));
+    return QString::fromStdString(ShortcutText::string(*shown, keyLabels));
 }
 
 qreal RecorderControl::ringOpacity() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keys/KeyLabels.h"
 #include "model/KeyCombo.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ public:
 
     std::optional<KeyCombo> combo() const { return shown; }
     void setCombo(std::optional<KeyCombo> combo);
+    // What the keys read on the active keyboard layout.
+    void setKeyLabels(KeyLabels labels);
     bool isRecording() const { return recording; }
     bool isHovered() const { return hovered; }
     bool isShaking() const { return shake.state() == QAbstractAnimation::Running; }
@@ -61,6 +64,7 @@ private:
     void updateAccessibleText();
 
     std::optional<KeyCombo> shown;
+    KeyLabels keyLabels;
     bool recording = false;
     bool hovered = false;
     QVariantAnimation pulse;

@@ -86,6 +86,15 @@ ShortcutsTab::ShortcutsTab(PreferencesStore& store, std::shared_ptr<AppEnvironme
     subscription = store.subscribe([this](const Preferences& record) { apply(record); });
     refusals = this->environment->hotKeys().subscribeToRefusals([this] { showRefusals(); });
     showRefusals();
+    keyLabels = this->environment->hotKeys().subscribeToKeyLabels([this] { showKeyLabels(); });
+    showKeyLabels();
+}
+
+void ShortcutsTab::showKeyLabels()
+{
+    for (ShortcutRow* row : rows) {
+        row->recorder()->setKeyLabels(environment->hotKeys().keyLabels());
+    }
 }
 
 void ShortcutsTab::showRefusals()

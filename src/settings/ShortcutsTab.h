@@ -38,6 +38,7 @@ private:
     void showHeader();
     void apply(const Preferences& record);
     void showRefusals();
+    void showKeyLabels();
     void recordingChanged(bool recording);
 
     PreferencesStore& store;
@@ -54,6 +55,7 @@ private:
     bool hotKeysSuspended = false;
     Subscription subscription;
     Subscription refusals;
+    Subscription keyLabels;
 };
 
 } // namespace movlet

@@ -1,8 +1,9 @@
 #include "X11HotKeyService.h"
 
+#include "X11KeyLabels.h"
 #include "XkbHeader.h"
 #include "log/Log.h"
-#include "model/ShortcutFormatter.h"
+#include "keys/ShortcutText.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,11 +23,15 @@ X11HotKeyService::X11HotKeyService(std::shared_ptr<X11Connection> connection, De
         // and answered with the key map's round trip; refused (the errors dropped here) when the
         // server does not take our XKB version.
         const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        // Of the state, only a change of group (another layout) matters: it relabels the keys.
         const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        xcb_xkb_select_events_details_t details{};
+        details.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+        details.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
         useCookie = xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
         const auto flagsCookie = xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0);
-        const auto selectCookie =
-            xcb_xkb_select_events_checked(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, nullptr);
+        const auto selectCookie = xcb_xkb_select_events_aux_checked(
+            c, XCB_XKB_ID_USE_CORE_KBD, events | XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, events, 0xff, 0xff, &details);
         xcb_discard_reply(c, flagsCookie.sequence);
         xcb_discard_reply(c, selectCookie.sequence);
     }
@@ -35,6 +40,7 @@ X11HotKeyService::X11HotKeyService(std::shared_ptr<X11Connection> connection, De
         XReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(c, useCookie, nullptr));
         if (use && use->supported) {
             xkbFirstEvent = xkb->first_event;
+            labels = readKeyLabels(*x, keyMap);
         }
     }
 }
@@ -118,7 +124,7 @@ std::vector<HotKeyRegistration> X11HotKeyService::registerHotKeys(const std::vec
         const auto held = std::find_if(desktop.begin(), desktop.end(),
                                        [&](const DesktopShortcut& d) { return d.combo == requests[i].combo; });
         if (held != desktop.end()) {
-            Log::diag("hotkeys", ShortcutFormatter::string(requests[i].combo) + " is held by " + held->holder);
+            Log::diag("hotkeys", ShortcutText::string(requests[i].combo, labels) + " is held by " + held->holder);
             results[i] = {HotKeyStatus::eventHotKeyExistsErr, 0, held->holder};
             continue;
         }
@@ -188,6 +194,7 @@ void X11HotKeyService::keyboardChanged()
     X11KeyMap fresh = X11KeyMap::read(*x);
     // Xvfb reports a mapping change on the first synthetic key; only a real change regrabs.
     if (fresh == keyMap) {
+        relabel();
         return;
     }
     for (const auto& [ref, registration] : registrations) {
@@ -221,6 +228,19 @@ void X11HotKeyService::keyboardChanged()
     for (const HotKeyRef ref : lost) {
         reportRegistrationLost(ref, {});
     }
+    relabel();
+}
+
+void X11HotKeyService::relabel()
+{
+    if (xkbFirstEvent == 0) {
+        return;
+    }
+    KeyLabels fresh = readKeyLabels(*x, keyMap);
+    if (fresh != labels) {
+        labels = std::move(fresh);
+        reportKeyLabelsChanged();
+    }
 }
 
 std::vector<DesktopShortcut> X11HotKeyService::heldByWindowManager()
@@ -245,6 +265,7 @@ void X11HotKeyService::waitUntilApplied()
 void X11HotKeyService::dispatchPendingEvents()
 {
     bool mappingChanged = false;
+    bool groupChanged = false;
     while (XEvent event = x->nextPendingEvent()) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
@@ -254,11 +275,14 @@ void X11HotKeyService::dispatchPendingEvents()
         } else if (xkbFirstEvent != 0 && type == xkbFirstEvent) {
             const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(event.get())[1];
             mappingChanged |= xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY;
+            groupChanged |= xkbType == XCB_XKB_STATE_NOTIFY;
         }
     }
     // One regrab for a burst of notifications.
     if (mappingChanged) {
         keyboardChanged();
+    } else if (groupChanged) {
+        relabel();
     }
     x->alive();
 }

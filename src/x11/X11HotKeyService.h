@@ -30,6 +30,7 @@ public:
     int eventFileDescriptor() const override { return xcb_get_file_descriptor(x->get()); }
     void dispatchPendingEvents() override;
     void waitUntilApplied() override;
+    KeyLabels keyLabels() const override { return labels; }
 
 private:
     struct Registration {
@@ -48,11 +49,13 @@ private:
     void ungrab(const X11KeyMap::Grab& grab);
     void handleKey(const xcb_key_press_event_t& event, bool pressed);
     void keyboardChanged();
+    void relabel();
     std::vector<DesktopShortcut> heldByWindowManager();
 
     std::shared_ptr<X11Connection> x;
     DesktopShortcutReader desktopShortcuts;
     X11KeyMap keyMap;
+    KeyLabels labels;
     std::uint8_t xkbFirstEvent = 0;
     std::map<HotKeyRef, Registration> registrations;
     std::map<HotKeyHandlerRef, Handler> handlers;

@@ -109,20 +109,29 @@ X11KeyMap X11KeyMap::read(X11Connection& x)
     return map;
 }
 
-std::optional<X11KeyMap::Grab> X11KeyMap::grabFor(const KeyCombo& combo) const
+std::optional<xcb_keycode_t> X11KeyMap::keycodeFor(std::uint32_t virtualKeyCode) const
 {
-    const KeyPosition* position = KeyPositionTable::byVirtualKeyCode(combo.keyCode);
+    const KeyPosition* position = KeyPositionTable::byVirtualKeyCode(virtualKeyCode);
     if (!position) {
         return std::nullopt;
     }
-    Grab grab;
     if (const auto named = keycodeByName.find(std::string(position->xkbName)); named != keycodeByName.end()) {
-        grab.keycode = named->second;
-    } else if (const auto bySym = keycodeByKeysym.find(position->usKeysym); bySym != keycodeByKeysym.end()) {
-        grab.keycode = bySym->second;
-    } else {
+        return named->second;
+    }
+    if (const auto bySym = keycodeByKeysym.find(position->usKeysym); bySym != keycodeByKeysym.end()) {
+        return bySym->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<X11KeyMap::Grab> X11KeyMap::grabFor(const KeyCombo& combo) const
+{
+    const auto keycode = keycodeFor(combo.keyCode);
+    if (!keycode) {
         return std::nullopt;
     }
+    Grab grab;
+    grab.keycode = *keycode;
     if (combo.modifiers & CarbonModifier::shift) {
         grab.modifiers |= XCB_MOD_MASK_SHIFT;
     }

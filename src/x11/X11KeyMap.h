@@ -25,6 +25,8 @@ public:
     static X11KeyMap read(X11Connection& x);
 
     std::optional<Grab> grabFor(const KeyCombo& combo) const;
+    // The key at a stored key position on this keyboard.
+    std::optional<xcb_keycode_t> keycodeFor(std::uint32_t virtualKeyCode) const;
     // Every combination of Caps Lock, Num Lock and Scroll Lock that is mapped.
     std::vector<std::uint16_t> lockCombinations() const;
     std::uint16_t lockMask() const { return lock | numLock | scrollLock; }

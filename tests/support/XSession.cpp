@@ -349,6 +349,26 @@ pid_t XSession::spawn(const std::vector<std::string>& argv)
     return pid;
 }
 
+std::optional<int> XSession::run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
+{
+    const pid_t pid = spawn(argv);
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    const auto deadline = Clock::now() + timeout;
+    int status = 0;
+    pid_t r = 0;
+    while ((r = ::waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+        ::poll(nullptr, 0, 5);
+    }
+    if (r != pid) {
+        stopProcess(pid);
+        return std::nullopt;
+    }
+    std::erase(children, pid);
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
 void XSession::stopProcess(pid_t pid)
 {
     if (pid <= 0) {

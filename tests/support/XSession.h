@@ -71,6 +71,10 @@ public:
     // Starts any program with DISPLAY and HOME set to the session's, in a
     // process group of its own.
     pid_t spawn(const std::vector<std::string>& argv);
+    // Runs a program to its end: its exit status, or nothing when it was
+    // killed or did not end within the timeout (it is stopped then).
+    std::optional<int> run(const std::vector<std::string>& argv,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // SIGTERM to the process's group, bounded wait, SIGKILL.
     void stopProcess(pid_t pid);
     // The wait status of a spawned process that ends by itself within the

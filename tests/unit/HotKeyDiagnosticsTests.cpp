@@ -160,8 +160,8 @@ TEST_F(Diagnostics, RefusedCombosAreListedByRawValueWithNoDiagnosisLine)
     EXPECT_EQ(between("registered OK", "\n\n"),
               "registered OK: 15 / 17\n"
               "\u2192 registration FAILED for these (taken by another app / already registered):\n"
-              "   - Send Window Center: \u2303\u2325\u2318C\n"
-              "   - SnapBack Window: \u2303\u2325\u2318/");
+              "   - Send Window Center: Ctrl+Alt+Super+C\n"
+              "   - SnapBack Window: Ctrl+Alt+Super+/");
     EXPECT_EQ(out.str().find("DIAGNOSIS"), std::string::npos);
     EXPECT_TRUE(out.str().ends_with("cross-app control WORKS.\n\n")) << out.str();
     EXPECT_TRUE(hotKeys->registrations().empty());

@@ -84,12 +84,12 @@ TEST_F(DesktopShortcuts, MutterHoldsItsWorkspaceCombosByDefault)
     EXPECT_EQ(runMovlet(*session, {"--diagnose"}, out), 2);
     EXPECT_NE(out.find("registered OK: 11 / 17\n"
                        "\u2192 registration FAILED for these (taken by another app / already registered):\n"
-                       "   - Send Window Lower Left: \u2303\u2325\u21e7\u2193\n"
-                       "   - Send Window Lower Right: \u2303\u2325\u21e7\u2192\n"
-                       "   - Send Window Next Monitor: \u2303\u2325\u2192\n"
-                       "   - Send Window Prev. Monitor: \u2303\u2325\u2190\n"
-                       "   - Send Window Upper Left: \u2303\u2325\u21e7\u2190\n"
-                       "   - Send Window Upper Right: \u2303\u2325\u21e7\u2191\n\n"),
+                       "   - Send Window Lower Left: Ctrl+Alt+Shift+\u2193\n"
+                       "   - Send Window Lower Right: Ctrl+Alt+Shift+\u2192\n"
+                       "   - Send Window Next Monitor: Ctrl+Alt+\u2192\n"
+                       "   - Send Window Prev. Monitor: Ctrl+Alt+\u2190\n"
+                       "   - Send Window Upper Left: Ctrl+Alt+Shift+\u2190\n"
+                       "   - Send Window Upper Right: Ctrl+Alt+Shift+\u2191\n\n"),
               std::string::npos)
         << out;
 }

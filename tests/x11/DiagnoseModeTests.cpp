@@ -23,8 +23,8 @@ TEST(DiagnoseMode, ListsTheCombosOpenboxHoldsAndProvesControlOnAnXterm)
     EXPECT_NE(out.find("AXIsProcessTrusted (Accessibility granted to THIS binary): true\n"), std::string::npos);
     EXPECT_NE(out.find("registered OK: 15 / 17\n"
                        "\u2192 registration FAILED for these (taken by another app / already registered):\n"
-                       "   - Send Window Next Monitor: \u2303\u2325\u2192\n"
-                       "   - Send Window Prev. Monitor: \u2303\u2325\u2190\n\n"
+                       "   - Send Window Next Monitor: Ctrl+Alt+\u2192\n"
+                       "   - Send Window Prev. Monitor: Ctrl+Alt+\u2190\n\n"
                        "--- cross-app window control test ---\n"
                        "  XTerm: read=success pos=("),
               std::string::npos)

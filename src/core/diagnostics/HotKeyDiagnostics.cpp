@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "geometry/FrameCalculator.h"
 #include "hotkeys/HotKeyCenter.h"
-#include "model/ShortcutFormatter.h"
+#include "keys/ShortcutText.h"
 #include "settings/PreferencesStore.h"
 
 #include <algorithm>
@@ -264,8 +264,10 @@ std::int32_t run(Environment& env, std::span<const std::string> arguments)
                   [](WindowAction a, WindowAction b) { return rawValue(a) < rawValue(b); });
         for (const WindowAction action : failures) {
             const auto combo = preferences.shortcuts.find(action);
-            lines.push_back("   - " + std::string(title(action)) + ": "
-                            + (combo != preferences.shortcuts.end() ? ShortcutFormatter::string(combo->second) : "?"));
+            const std::string text = combo != preferences.shortcuts.end()
+                                         ? ShortcutText::string(combo->second, center.keyLabels())
+                                         : "?";
+            lines.push_back("   - " + std::string(title(action)) + ": " + text);
         }
     }
     center.unregisterAll();

@@ -61,4 +61,10 @@ std::int32_t FakeHotKeyService::deliver(const HotKeyEvent& event)
     return status;
 }
 
+void FakeHotKeyService::switchLayout(KeyLabels newLabels)
+{
+    labels = std::move(newLabels);
+    reportKeyLabelsChanged();
+}
+
 } // namespace movlet

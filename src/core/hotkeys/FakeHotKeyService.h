@@ -28,6 +28,10 @@ public:
     // Gives up a live registration as if another client had taken its combo; false when none.
     bool loseRegistration(const KeyCombo& combo, const std::string& holder);
 
+    KeyLabels keyLabels() const override { return labels; }
+    // Stands for a switch of the keyboard layout: the keys now read `labels`.
+    void switchLayout(KeyLabels newLabels);
+
     std::vector<KeyCombo> refusedCombos;
     const std::map<HotKeyRef, Registration>& registrations() const { return live; }
     std::size_t installedHandlerCount() const { return handlers.size(); }
@@ -40,6 +44,7 @@ private:
     std::map<HotKeyHandlerRef, Handler> handlers;
     std::map<HotKeyRef, Registration> live;
     std::uint64_t nextRef = 1;
+    KeyLabels labels;
 };
 
 } // namespace movlet

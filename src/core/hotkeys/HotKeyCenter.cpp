@@ -4,15 +4,21 @@
 
 namespace movlet {
 
-HotKeyCenter::HotKeyCenter(std::shared_ptr<HotKeyService> service) : hotKeyService(std::move(service))
+HotKeyCenter::HotKeyCenter(std::shared_ptr<HotKeyService> service)
+    : hotKeyService(std::move(service)), labels(hotKeyService->keyLabels())
 {
     hotKeyService->setRegistrationLostHandler(
         [this](HotKeyRef ref, const std::string& holder) { registrationLost(ref, holder); });
+    hotKeyService->setKeyLabelsChangedHandler([this] {
+        labels = hotKeyService->keyLabels();
+        labelSubscribers->deliver();
+    });
 }
 
 HotKeyCenter::~HotKeyCenter()
 {
     hotKeyService->setRegistrationLostHandler(nullptr);
+    hotKeyService->setKeyLabelsChangedHandler(nullptr);
     unregisterAll();
     if (eventHandler != 0) {
         hotKeyService->removeEventHandler(eventHandler);
@@ -55,6 +61,11 @@ std::vector<WindowAction> HotKeyCenter::registerShortcuts(const ShortcutTable& s
     }
     refusalSubscribers->deliver();
     return failures;
+}
+
+Subscription HotKeyCenter::subscribeToKeyLabels(std::function<void()> subscriber)
+{
+    return labelSubscribers->add(std::move(subscriber));
 }
 
 Subscription HotKeyCenter::subscribeToRefusals(std::function<void()> subscriber)

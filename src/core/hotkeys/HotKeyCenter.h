@@ -30,6 +30,9 @@ public:
     const std::map<WindowAction, std::string>& refusals() const { return refused; }
     // Called after every registration and every lost registration.
     [[nodiscard]] Subscription subscribeToRefusals(std::function<void()> subscriber);
+    // What the keys read on the active layout (see HotKeyService::keyLabels).
+    const KeyLabels& keyLabels() const { return labels; }
+    [[nodiscard]] Subscription subscribeToKeyLabels(std::function<void()> subscriber);
     void unregisterAll();
     void dispatch(std::uint32_t hotKeyID);
     std::optional<WindowAction> action(std::uint32_t hotKeyID) const;
@@ -50,6 +53,8 @@ private:
     HotKeyHandlerRef eventHandler = 0;
     std::map<WindowAction, std::string> refused;
     std::shared_ptr<SubscriberList<>> refusalSubscribers = std::make_shared<SubscriberList<>>();
+    KeyLabels labels;
+    std::shared_ptr<SubscriberList<>> labelSubscribers = std::make_shared<SubscriberList<>>();
 };
 
 } // namespace movlet

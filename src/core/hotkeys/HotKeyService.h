@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keys/KeyLabels.h"
 #include "model/KeyCombo.h"
 
 #include <cstdint>
@@ -102,7 +103,19 @@ public:
         registrationLost = std::move(handler);
     }
 
+    // What the keys read on the active keyboard layout; empty where the
+    // service cannot tell (the US names are then shown).
+    virtual KeyLabels keyLabels() const { return {}; }
+    // Told when the layout changes what the keys read. One listener, as above.
+    void setKeyLabelsChangedHandler(std::function<void()> handler) { keyLabelsChanged = std::move(handler); }
+
 protected:
+    void reportKeyLabelsChanged() const
+    {
+        if (keyLabelsChanged) {
+            keyLabelsChanged();
+        }
+    }
     void reportRegistrationLost(HotKeyRef ref, const std::string& holder) const
     {
         if (registrationLost) {
@@ -112,6 +125,7 @@ protected:
 
 private:
     std::function<void(HotKeyRef, const std::string&)> registrationLost;
+    std::function<void()> keyLabelsChanged;
 };
 
 } // namespace movlet

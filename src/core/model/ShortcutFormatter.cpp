@@ -1,5 +1,7 @@
 #include "model/ShortcutFormatter.h"
 
+#include "settings/Utf8.h"
+
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
@@ -42,27 +44,6 @@ const std::unordered_map<std::uint32_t, char32_t>& functionKeyScalars()
     return table;
 }
 
-std::string utf8(char32_t scalar)
-{
-    std::string out;
-    if (scalar < 0x80) {
-        out += static_cast<char>(scalar);
-    } else if (scalar < 0x800) {
-        out += static_cast<char>(0xC0 | (scalar >> 6));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else if (scalar < 0x10000) {
-        out += static_cast<char>(0xE0 | (scalar >> 12));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (scalar >> 18));
-        out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    }
-    return out;
-}
-
 bool isValidScalar(char32_t scalar) { return scalar < 0x110000 && (scalar < 0xD800 || scalar > 0xDFFF); }
 
 } // namespace
@@ -101,7 +82,7 @@ std::string string(const KeyCombo& combo) { return modifierString(combo.modifier
 std::optional<std::string> menuKeyEquivalent(std::uint32_t keyCode)
 {
     if (auto it = functionKeyScalars().find(keyCode); it != functionKeyScalars().end() && isValidScalar(it->second)) {
-        return utf8(it->second);
+        return utf8Encode(it->second);
     }
     if (auto it = characterKeys().find(keyCode); it != characterKeys().end()) {
         std::string text(it->second);

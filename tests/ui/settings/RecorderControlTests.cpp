@@ -71,7 +71,7 @@ TEST_F(Recorder, AcceptsAFreeComboByItsPhysicalKey)
     EXPECT_EQ(calls, (std::vector<std::string>{"conflict none", "change 8/6400"}));
     EXPECT_FALSE(control->isRecording());
     EXPECT_FALSE(control->isPulsing());
-    EXPECT_EQ(control->displayText(), "\u2303\u2325\u2318C");
+    EXPECT_EQ(control->displayText(), "Ctrl+Alt+Super+C");
 }
 
 TEST_F(Recorder, TheKeyPositionDecidesNotTheLayoutsCharacter)

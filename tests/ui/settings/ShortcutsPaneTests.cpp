@@ -117,7 +117,7 @@ TEST_F(ShortcutsPane, TheSameKeyWithOtherModifiersIsFreeAndSavedOnce)
     EXPECT_EQ(record().shortcuts.at(WindowAction::center), (KeyCombo{124, 0x1200}));
     EXPECT_EQ(record().shortcuts.at(WindowAction::right), (KeyCombo{124, 0x1900}));
     EXPECT_EQ(newSaves(), 1);
-    EXPECT_EQ(recorder(WindowAction::center)->displayText(), "\u2303\u21e7\u2192");
+    EXPECT_EQ(recorder(WindowAction::center)->displayText(), "Ctrl+Shift+\u2192");
 }
 
 TEST_F(ShortcutsPane, ClearingRemovesTheEntryAndRestoreDefaultsBringsTheTableBack)
@@ -231,10 +231,20 @@ TEST_F(ShortcutsPane, ARecordingBegunAgainAfterARefusedOnePulsesAfresh)
     EXPECT_NEAR(left->ringOpacity(), 0.4, 0.05) << "from the start of the pulse";
 }
 
+TEST_F(ShortcutsPane, RecordersReadTheActiveKeyboardLayout)
+{
+    EXPECT_EQ(recorder(WindowAction::fullScreen)->displayText(), "Ctrl+Alt+Super+M");
+    // On the French layout the US M position types a comma, and M sits where US has the semicolon.
+    hotKeyService().switchLayout({{46, ","}, {41, "M"}});
+    EXPECT_EQ(recorder(WindowAction::fullScreen)->displayText(), "Ctrl+Alt+Super+,");
+    EXPECT_EQ(recorder(WindowAction::left)->displayText(), "Ctrl+Alt+Super+\u2190");
+    EXPECT_EQ(record().shortcuts.at(WindowAction::fullScreen), (KeyCombo{46, 0x1900})) << "the stored combo stays";
+}
+
 TEST_F(ShortcutsPane, ShowsChangesMadeElsewhere)
 {
     store().setShortcut(KeyCombo{0, 0x0100}, WindowAction::spaceNext);
-    EXPECT_EQ(recorder(WindowAction::spaceNext)->displayText(), "\u2318A");
+    EXPECT_EQ(recorder(WindowAction::spaceNext)->displayText(), "Super+A");
     store().update([](Preferences& p) { p.edgeMargins.left = 400; });
     EXPECT_NEAR(preview()->tileRect()->x(), 58, 1e-9);
 }

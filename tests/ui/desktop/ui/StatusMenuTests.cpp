@@ -1,6 +1,6 @@
 #include "FakeEnvironment.h"
 #include "StatusMenuController.h"
-#include "model/ShortcutFormatter.h"
+#include "hotkeys/FakeHotKeyService.h"
 
 #include <QAction>
 #include <QMenu>
@@ -84,10 +84,24 @@ TEST(StatusMenu, ItemsCarryRawValueIdentifierIconAndShortcutText)
     ASSERT_NE(upperLeft, nullptr);
     EXPECT_EQ(upperLeft->data().toString(), "upperLeft");
     EXPECT_FALSE(upperLeft->icon().isNull());
-    EXPECT_EQ(upperLeft->text(), "Upper Left\t" + QString::fromStdString(ShortcutFormatter::string(
-                                                      record.shortcuts.at(WindowAction::upperLeft))));
+    EXPECT_EQ(upperLeft->text(), "Upper Left\tCtrl+Alt+Shift+\u2190");
+    EXPECT_EQ(record.shortcuts.at(WindowAction::upperLeft), (KeyCombo{123, 0x1A00}));
     EXPECT_EQ(itemNamed(*menu, "menu.right")->text(), "Right Half");
     EXPECT_EQ(itemNamed(*menu, "menu.up")->text(), "Top Half");
+}
+
+TEST(StatusMenu, ShortcutTextsFollowTheKeyboardLayout)
+{
+    auto environment = test::fakeEnvironment();
+    StatusMenuController controller(environment, [] {});
+    const auto menu = controller.buildMenu();
+    QAction* center = itemNamed(*menu, "menu.center");
+    ASSERT_NE(center, nullptr);
+    EXPECT_EQ(center->text(), "Center\tCtrl+Alt+Super+C");
+    // Dvorak puts J where the US layout has C.
+    dynamic_cast<FakeHotKeyService&>(environment->hotKeys().service()).switchLayout({{8, "J"}});
+    EXPECT_EQ(center->text(), "Center\tCtrl+Alt+Super+J");
+    EXPECT_EQ(itemNamed(*menu, "menu.left")->text(), "Left Half\tCtrl+Alt+Super+\u2190");
 }
 
 TEST(StatusMenu, ChoosingAnItemPerformsItsActionThroughTheEnvironment)
