@@ -16,6 +16,7 @@
 #include "PreferencesWindowController.h"
 #include "RuntimeFolder.h"
 #include "StatusMenuController.h"
+#include "TakenShortcutsNotice.h"
 #include "WindowControlProblem.h"
 #include "log/Log.h"
 
@@ -63,6 +64,14 @@ AppDelegate::Launch AppDelegate::applicationDidFinishLaunching()
         new HotKeyEventPump(appEnvironment->hotKeys().service(), this);
         // Once it answers, its hotkeys are in place: lending them to a diagnosis works from the start.
         listenForOtherInstances();
+        const QPointer<AppDelegate> self(this);
+        TakenShortcutsNotice::announce(*appEnvironment, QDBusConnection::sessionBus(), trayIcon,
+                                       [self] {
+                                           if (self) {
+                                               self->showShortcutsPane();
+                                           }
+                                       },
+                                       this);
     }
     subscribeToSettings();
     applyActivationPolicy();
@@ -232,6 +241,14 @@ void AppDelegate::showPreferences()
     if (window) {
         window->raise();
         window->activateWindow();
+    }
+}
+
+void AppDelegate::showShortcutsPane()
+{
+    showPreferences();
+    if (preferences && preferences->view()) {
+        preferences->view()->select(Pane::shortcuts);
     }
 }
 

@@ -39,6 +39,8 @@ public:
     // Opening Movlet again while it runs; the settings window when nothing is on screen.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     void showPreferences();
+    // The settings window, on the Shortcuts pane.
+    void showShortcutsPane();
 
     AppEnvironment& environment() const { return *appEnvironment; }
     QSystemTrayIcon* statusItem() const { return trayIcon; }
