@@ -1,59 +1,17 @@
 #include "CompositingProbe.h"
 
-#include <QGuiApplication>
-
-#if MOVLET_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
-#include <string>
-#endif
+#include "ScreenSelection.h"
 
 namespace movlet {
-
-#if MOVLET_HAVE_XCB
-namespace {
-
-// The screen part of DISPLAY (":0.1" -> 1), 0 when there is none.
-int screenNumber()
-{
-    const char* display = std::getenv("DISPLAY");
-    const std::string name = display ? display : "";
-    const auto colon = name.rfind(':');
-    const auto dot = name.rfind('.');
-    if (colon == std::string::npos || dot == std::string::npos || dot < colon) {
-        return 0;
-    }
-    return std::atoi(name.c_str() + dot + 1);
-}
-
-} // namespace
-#endif
 
 bool isCompositingManagerRunning()
 {
 #if MOVLET_HAVE_XCB
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) {
+    xcb_connection_t* connection = qtX11Connection();
+    if (!connection) {
         return true;
     }
-    xcb_connection_t* connection = x11->connection();
-    const std::string selection = "_NET_WM_CM_S" + std::to_string(screenNumber());
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 1, std::uint16_t(selection.size()), selection.c_str()),
-                              nullptr),
-        &std::free);
-    if (!atom || atom->atom == XCB_ATOM_NONE) {
-        return false; // nobody ever interned it, so nobody owns it
-    }
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    return screenSelectionOwner(connection, "_NET_WM_CM_S") != XCB_WINDOW_NONE;
 #else
     return true;
 #endif

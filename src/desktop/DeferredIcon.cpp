@@ -10,7 +10,10 @@ namespace {
 
 class DeferredIconEngine final : public QIconEngine {
 public:
-    explicit DeferredIconEngine(std::function<QIcon()> make) : make(std::move(make)) {}
+    DeferredIconEngine(std::function<QIcon()> make, std::function<QString()> name)
+        : make(std::move(make)), name(std::move(name)), named(bool(this->name))
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -28,7 +31,17 @@ public:
     {
         return made().availableSizes(mode, state);
     }
-    QString iconName() override { return made().name(); }
+    QString iconName() override
+    {
+        if (!named) {
+            return made().name();
+        }
+        if (name) {
+            givenName = name();
+            name = nullptr;
+        }
+        return givenName;
+    }
     // Asked often and early (by actions, windows, the tray); answering must not make the icon.
     bool isNull() override { return false; }
     QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
@@ -43,11 +56,19 @@ private:
     }
 
     std::function<QIcon()> make;
+    std::function<QString()> name;
+    bool named;
+    QString givenName;
     std::optional<QIcon> icon;
 };
 
 } // namespace
 
-QIcon deferredIcon(std::function<QIcon()> make) { return QIcon(new DeferredIconEngine(std::move(make))); }
+QIcon deferredIcon(std::function<QIcon()> make) { return deferredIcon(std::move(make), nullptr); }
+
+QIcon deferredIcon(std::function<QIcon()> make, std::function<QString()> name)
+{
+    return QIcon(new DeferredIconEngine(std::move(make), std::move(name)));
+}
 
 } // namespace movlet

@@ -11,5 +11,8 @@ namespace movlet {
 // start-up several milliseconds for icons nobody sees until a menu or window
 // opens. `make` must not return a null icon: this one never reports null.
 QIcon deferredIcon(std::function<QIcon()> make);
+// The same with a theme name of its own, asked for once and without making
+// the icon: the name a tray host looks up (empty: none).
+QIcon deferredIcon(std::function<QIcon()> make, std::function<QString()> name);
 
 } // namespace movlet

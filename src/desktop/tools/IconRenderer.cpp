@@ -1,6 +1,8 @@
-// Writes the application icon as SVG and PNGs into a hicolor theme tree:
+// Writes the application icon as SVG and PNGs, and the tray's symbolic icon,
+// into a hicolor theme tree:
 //   movlet_icon_renderer <output folder> <icon name>
 #include "AppIconArt.h"
+#include "MenuBarIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,13 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(scalable) || !svg.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         svg.write(movlet::AppIconArt::svg().toUtf8()) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        return 1;
+    }
+    const QString symbolic = root + QStringLiteral("/symbolic/apps");
+    QFile tray(symbolic + '/' + movlet::MenuBarIcon::symbolicName() + QStringLiteral(".svg"));
+    if (!QDir().mkpath(symbolic) || !tray.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        tray.write(movlet::MenuBarIcon::symbolicSvg().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(tray.fileName()));
         return 1;
     }
     for (const int pixels : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {

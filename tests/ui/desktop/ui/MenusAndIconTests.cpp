@@ -39,6 +39,33 @@ TEST(MenuBarIcon, MonogramIsCutOutOfTheRoundedSquare)
     EXPECT_TRUE(image.availableSizes().contains(QSize(18, 18)));
 }
 
+TEST(MenuBarIcon, StraightEdgesFallOnWholePixelsAt16)
+{
+    const QImage image = MenuBarIcon::drawn(Qt::white).pixmap(16).toImage();
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    int blended = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool corner = (x < 4 || x > 11) && (y < 4 || y > 11);
+            const int alpha = image.pixelColor(x, y).alpha();
+            blended += !corner && alpha != 0 && alpha != 255;
+        }
+    }
+    EXPECT_EQ(blended, 0);
+    EXPECT_EQ(image.pixelColor(8, 8).alpha(), 0) << "the letter's middle leg is cut out";
+    EXPECT_EQ(image.pixelColor(6, 10).alpha(), 255) << "between its legs";
+}
+
+TEST(MenuBarIcon, InkIsTheTrayHostsColourElseTheThemesText)
+{
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    EXPECT_EQ(MenuBarIcon::ink(QColor(0xee, 0xee, 0xec), palette), QColor(0xee, 0xee, 0xec));
+    EXPECT_EQ(MenuBarIcon::ink(std::nullopt, palette), QColor(Qt::black));
+    EXPECT_EQ(MenuBarIcon::symbolicName(), "io.github.movlet.Movlet-symbolic");
+    EXPECT_TRUE(MenuBarIcon::symbolicSvg().contains("fill-rule=\"evenodd\""));
+}
+
 TEST(DeferredIcon, MadeOnceOnFirstUseAndNotByBeingHandedAround)
 {
     int made = 0;
