@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -166,12 +167,29 @@ QWidget* ShortcutsTab::buildFooter()
         store.setShortcutsEnabled(on);
         environment->reloadShortcuts();
     });
-    connect(restore, &QPushButton::clicked, this, [this] {
+    connect(restore, &QPushButton::clicked, this, &ShortcutsTab::confirmRestoreDefaults);
+    return footer;
+}
+
+void ShortcutsTab::confirmRestoreDefaults()
+{
+    // Window-modal and answered later: the event loop and the hotkeys keep running meanwhile.
+    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Restore Defaults"),
+                                     QStringLiteral("Restore the default shortcuts?"), QMessageBox::NoButton, this);
+    question->setObjectName(QStringLiteral("prefs.shortcuts.restoreDefaults.confirm"));
+    question->setInformativeText(QStringLiteral("Every shortcut you changed or cleared goes back to its default."));
+    QPushButton* restore = question->addButton(QStringLiteral("Restore Defaults"), QMessageBox::AcceptRole);
+    question->setDefaultButton(question->addButton(QMessageBox::Cancel));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [this, question, restore] {
+        if (question->clickedButton() != restore) {
+            return;
+        }
         store.resetShortcutsToDefault();
         environment->reloadShortcuts();
         ui.setConflict(std::nullopt);
     });
-    return footer;
+    question->open();
 }
 
 void ShortcutsTab::showHeader()
@@ -211,7 +229,11 @@ void ShortcutsTab::recordingChanged(bool recording)
     if (recording) {
         environment->hotKeys().unregisterAll();
         hotKeysSuspended = true;
-    } else if (hotKeysSuspended) {
+        return;
+    }
+    // A refusal's warning belongs to the recording it answered: cancelling ends both.
+    ui.setConflict(std::nullopt);
+    if (hotKeysSuspended) {
         hotKeysSuspended = false;
         environment->reloadShortcuts();
     }

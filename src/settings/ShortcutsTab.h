@@ -36,6 +36,8 @@ private:
                                   bool Preferences::*field);
     QWidget* buildFooter();
     void showHeader();
+    // Asks first: the user's own shortcuts are gone once restored.
+    void confirmRestoreDefaults();
     void apply(const Preferences& record);
     void showRefusals();
     void showKeyLabels();

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 
 namespace movlet::testing {
 namespace {
@@ -40,6 +41,24 @@ protected:
         EXPECT_TRUE(hotKeyService().registrations().empty()) << "hotkeys are off while recording";
         QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, xKeycode, 0, 0);
         QApplication::sendEvent(control, &press);
+    }
+
+    // Clicks a button of the question "Restore Defaults" asks.
+    void answerRestoreDefaults(const QString& button)
+    {
+        auto* question = view().findChild<QMessageBox*>("prefs.shortcuts.restoreDefaults.confirm");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question->isVisible(); }));
+        EXPECT_EQ(question->text(), "Restore the default shortcuts?");
+        EXPECT_EQ(question->informativeText(), "Every shortcut you changed or cleared goes back to its default.");
+        for (QAbstractButton* choice : question->buttons()) {
+            if (choice->text() == button) {
+                choice->click();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !view().findChild<QMessageBox*>(); }));
+                return;
+            }
+        }
+        FAIL() << "no button " << button.toStdString();
     }
 
     QString caption() { return static_cast<ShortcutsTab*>(view().paneView())->captionLabel()->text(); }
@@ -111,6 +130,22 @@ TEST_F(ShortcutsPane, AComboAnotherActionHoldsIsRefusedAndNamed)
     EXPECT_EQ(hotKeyService().registrations().size(), 17u) << "registered again after the change";
 }
 
+TEST_F(ShortcutsPane, CancellingTheRecordingTakesTheWarningAway)
+{
+    recordKey(WindowAction::left, Qt::Key_Right, 114, controlOptionCommand);
+    EXPECT_EQ(caption(), "Already used by Right Half.");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9, 0, 0);
+    QApplication::sendEvent(recorder(WindowAction::left), &escape);
+    EXPECT_FALSE(recorder(WindowAction::left)->isRecording());
+    EXPECT_EQ(caption(), "Hover an action to preview it.");
+
+    // Leaving for another recorder cancels too.
+    recordKey(WindowAction::left, Qt::Key_Right, 114, controlOptionCommand);
+    QTest::mouseClick(recorder(WindowAction::up), Qt::LeftButton, {}, QPoint(20, 13));
+    EXPECT_TRUE(recorder(WindowAction::up)->isRecording());
+    EXPECT_EQ(caption(), "Hover an action to preview it.");
+}
+
 TEST_F(ShortcutsPane, TheSameKeyWithOtherModifiersIsFreeAndSavedOnce)
 {
     recordKey(WindowAction::center, Qt::Key_Right, 114, Qt::ControlModifier | Qt::ShiftModifier);
@@ -131,7 +166,13 @@ TEST_F(ShortcutsPane, ClearingRemovesTheEntryAndRestoreDefaultsBringsTheTableBac
     recordKey(WindowAction::up, Qt::Key_Down, 116, controlOptionCommand);
     EXPECT_EQ(caption(), "Already used by Bottom Half.");
     newSaves();
+    // Cancelled, nothing changes; confirmed, the table comes back.
     QTest::mouseClick(find<QAbstractButton>("prefs.shortcuts.restoreDefaults"), Qt::LeftButton);
+    answerRestoreDefaults("Cancel");
+    EXPECT_FALSE(record().shortcuts.contains(WindowAction::snapBack));
+    EXPECT_EQ(newSaves(), 0);
+    QTest::mouseClick(find<QAbstractButton>("prefs.shortcuts.restoreDefaults"), Qt::LeftButton);
+    answerRestoreDefaults("Restore Defaults");
     EXPECT_EQ(record().shortcuts, DefaultShortcuts::bindings());
     EXPECT_EQ(snapBack->combo(), DefaultShortcuts::bindings().at(WindowAction::snapBack));
     EXPECT_EQ(caption(), "Hover an action to preview it.");
