@@ -3,8 +3,11 @@
 #include "FormSection.h"
 #include "NumberField.h"
 #include "PreviewHeader.h"
+#include "SettingsStyle.h"
 #include "ToggleSwitch.h"
+#include "geometry/FrameCalculator.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace movlet {
@@ -41,13 +44,40 @@ ToggleSwitch* enabledSwitch(FormSection* section, PreferencesStore& store, Margi
 
 } // namespace
 
-MarginsTab::MarginsTab(PreferencesStore& store, QWidget* parent) : QWidget(parent)
+QString MarginsTab::noRoomWarning(const EdgeMargins& margins, const std::vector<DisplayInfo>& displays)
+{
+    QStringList sizes;
+    for (const DisplayInfo& display : displays) {
+        if (!FrameCalculator::leavesRoom(display, margins)) {
+            sizes << QStringLiteral("%1 \u00d7 %2").arg(display.frame.width()).arg(display.frame.height());
+        }
+    }
+    if (sizes.isEmpty()) {
+        return {};
+    }
+    const QString last = sizes.takeLast();
+    const QString named = sizes.isEmpty() ? last : sizes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("These margins leave no room for windows on the %1 display%2: no action can place a "
+                          "window there.")
+        .arg(named, sizes.isEmpty() ? QString() : QStringLiteral("s"));
+}
+
+MarginsTab::MarginsTab(PreferencesStore& store, const ScreenProviding& screens, QWidget* parent)
+    : QWidget(parent), screens(screens), noRoom(new QLabel)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(
         new PreviewHeader(WindowAction::fullScreen, store, QStringLiteral("Full Screen, with your margins applied")));
+    noRoom->setObjectName(QStringLiteral("prefs.margins.noRoom"));
+    noRoom->setWordWrap(true);
+    noRoom->setAlignment(Qt::AlignHCenter);
+    noRoom->setContentsMargins(20, 0, 20, 8);
+    noRoom->setFont(SettingsStyle::captionFont());
+    noRoom->setPalette(SettingsStyle::tinted(noRoom->palette(), QColor(0xff, 0x3b, 0x30)));
+    noRoom->hide();
+    column->addWidget(noRoom);
     auto* page = new FormPage;
     column->addWidget(page, 1);
 
@@ -80,6 +110,9 @@ MarginsTab::MarginsTab(PreferencesStore& store, QWidget* parent) : QWidget(paren
 
 void MarginsTab::apply(const Preferences& record)
 {
+    const QString warning = noRoomWarning(record.edgeMargins, screens.displays());
+    noRoom->setText(warning);
+    noRoom->setVisible(!warning.isEmpty());
     edgeEnabled->setCheckedQuietly(record.edgeMargins.enabled);
     top->setValue(record.edgeMargins.top);
     bottom->setValue(record.edgeMargins.bottom);

@@ -54,7 +54,7 @@ void PreferencesView::showPane(Pane pane)
         current = new ShortcutsTab(store, environment, ui);
         break;
     case Pane::margins:
-        current = new MarginsTab(store);
+        current = new MarginsTab(store, environment->screens());
         break;
     case Pane::partitions:
         current = new PartitionsTab(store, ui);

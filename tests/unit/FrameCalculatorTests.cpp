@@ -252,6 +252,10 @@ TEST(AvailableArea, SubtractsOnlyEnabledMarginsWithoutChecks)
     EXPECT_EQ(FrameCalculator::availableArea(mainDisplay, {true, 1, 2, 3, 4}), (CGRect{2, 26, 1435, 870}));
     EXPECT_EQ(FrameCalculator::availableArea(mainDisplay, {false, 1, 2, 3, 4}), mainDisplay.visibleFrame);
     EXPECT_EQ(FrameCalculator::availableArea(mainDisplay, {true, 0, 800, 700, 0}), (CGRect{800, 25, -60, 875}));
+    EXPECT_FALSE(FrameCalculator::leavesRoom(mainDisplay, {true, 0, 800, 700, 0}));
+    EXPECT_FALSE(FrameCalculator::leavesRoom(mainDisplay, {true, 99999, 0, 0, 0}));
+    EXPECT_TRUE(FrameCalculator::leavesRoom(mainDisplay, {false, 99999, 0, 0, 0})) << "switched off, they take nothing";
+    EXPECT_TRUE(FrameCalculator::leavesRoom(mainDisplay, {true, 1, 2, 3, 4}));
 }
 
 // --- Moving to another display -----------------------------------------------

@@ -30,15 +30,21 @@ CGRect FrameCalculator::availableArea(const DisplayInfo& display, const EdgeMarg
     return {v.minX() + m.left, v.minY() + m.top, v.width() - m.left - m.right, v.height() - m.top - m.bottom};
 }
 
+bool FrameCalculator::leavesRoom(const DisplayInfo& display, const EdgeMargins& edge)
+{
+    const CGRect area = availableArea(display, edge);
+    // Written so that NaN sizes also count as empty.
+    return !area.isNull() && area.size.width > 0 && area.size.height > 0;
+}
+
 std::optional<CGRect> FrameCalculator::frame(WindowAction action, const DisplayInfo& display,
                                              const CGRect& currentFrame, const LayoutConfig& config,
                                              const CenterResizeMode& centerMode) const
 {
-    const CGRect area = availableArea(display, config.edge);
-    // Written so that NaN sizes also count as empty.
-    if (area.isNull() || !(area.size.width > 0) || !(area.size.height > 0)) {
+    if (!leavesRoom(display, config.edge)) {
         return std::nullopt;
     }
+    const CGRect area = availableArea(display, config.edge);
     switch (action) {
     case WindowAction::left:
     case WindowAction::right:

@@ -20,6 +20,9 @@ struct FrameCalculator {
                                 const LayoutConfig& config, const CenterResizeMode& centerMode) const;
 
     static CGRect availableArea(const DisplayInfo& display, const EdgeMargins& edge);
+    // False when the margins leave no area to place a window in: every action
+    // that computes a frame answers unsupported on that display.
+    static bool leavesRoom(const DisplayInfo& display, const EdgeMargins& edge);
 
     CGRect frameMovingToDisplay(const CGRect& current, const DisplayInfo& from, const DisplayInfo& to,
                                 bool proportional) const;

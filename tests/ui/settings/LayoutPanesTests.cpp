@@ -1,3 +1,4 @@
+#include "MarginsTab.h"
 #include "NumberField.h"
 #include "PreviewHeader.h"
 #include "SegmentedChoice.h"
@@ -56,6 +57,37 @@ TEST_F(LayoutPanes, MarginFieldsStoreWhatIsTypedButNeverBelowZero)
     type("prefs.margins.partition.horizontal", "12");
     EXPECT_EQ(record().partitionMargins.horizontal, 12);
     EXPECT_EQ(find<QLineEdit>("prefs.margins.partition.horizontal")->accessibleName(), "Horizontal");
+}
+
+TEST_F(LayoutPanes, MarginsThatLeaveNoRoomAreExplained)
+{
+    activate(Pane::margins);
+    auto* warning = find<QLabel>("prefs.margins.noRoom");
+    EXPECT_TRUE(warning->isHidden());
+    type("prefs.margins.edge.top", "99999");
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_EQ(warning->text(), "These margins leave no room for windows on the 1440 \u00d7 900 display: no action can "
+                               "place a window there.");
+    // Switched off, the margins take nothing; back on, the warning is back.
+    QTest::mouseClick(find<QAbstractButton>("prefs.margins.edge.enabled"), Qt::LeftButton);
+    EXPECT_TRUE(warning->isHidden());
+    QTest::mouseClick(find<QAbstractButton>("prefs.margins.edge.enabled"), Qt::LeftButton);
+    EXPECT_FALSE(warning->isHidden());
+    type("prefs.margins.edge.top", "879");
+    EXPECT_TRUE(warning->isHidden()) << "one point of height is room";
+}
+
+TEST(MarginsWarning, NamesEveryDisplayWithoutRoom)
+{
+    const std::vector<DisplayInfo> displays{{1, {0, 0, 1440, 900}, {0, 25, 1440, 875}},
+                                            {2, {1440, 0, 2560, 1440}, {1440, 0, 2560, 1440}},
+                                            {3, {4000, 0, 1024, 768}, {4000, 0, 1024, 768}}};
+    EXPECT_EQ(MarginsTab::noRoomWarning({true, 0, 0, 1500, 0}, displays),
+              "These margins leave no room for windows on the 1440 \u00d7 900 and 1024 \u00d7 768 displays: no "
+              "action can place a window there.");
+    EXPECT_EQ(MarginsTab::noRoomWarning({true, 0, 0, 3000, 0}, displays).count("\u00d7"), 3);
+    EXPECT_TRUE(MarginsTab::noRoomWarning({true, 0, 0, 1000, 0}, displays).isEmpty());
+    EXPECT_TRUE(MarginsTab::noRoomWarning({true, 99999, 0, 0, 0}, {}).isEmpty()) << "no display, nothing to say";
 }
 
 TEST_F(LayoutPanes, TextThatIsNoNumberChangesNothing)
