@@ -87,7 +87,8 @@ void StatusMenuController::relabel()
     const KeyLabels& labels = environment->hotKeys().keyLabels();
     for (const ShortcutItem& shown : shortcutItems) {
         if (shown.entry) {
-            shown.entry->setText(shown.title + '\t' + QString::fromStdString(ShortcutText::string(shown.combo, labels)));
+            const QString combo = QString::fromStdString(ShortcutText::string(shown.combo, labels));
+            shown.entry->setText(shown.title + '\t' + combo);
         }
     }
 }

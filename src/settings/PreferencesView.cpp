@@ -6,6 +6,7 @@
 #include "MarginsTab.h"
 #include "PartitionsTab.h"
 #include "QtText.h"
+#include "SettingsFileBanner.h"
 #include "SettingsSidebar.h"
 #include "ShortcutsTab.h"
 #include "app/AppEnvironment.h"
@@ -17,7 +18,8 @@ namespace movlet {
 
 PreferencesView::PreferencesView(std::shared_ptr<AppEnvironment> environment, QWidget* parent)
     : QWidget(parent), environment(std::move(environment)), bar(new SettingsSidebar(this)),
-      accessibilityBanner(new AccessibilityBanner(this->environment, this)), detail(new QWidget(this))
+      accessibilityBanner(new AccessibilityBanner(this->environment, this)),
+      settingsFileBanner(new SettingsFileBanner(this->environment->store(), this)), detail(new QWidget(this))
 {
     setFixedSize(contentSize);
     auto* row = new QHBoxLayout(this);
@@ -29,6 +31,7 @@ PreferencesView::PreferencesView(std::shared_ptr<AppEnvironment> environment, QW
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(0);
     detailColumn->addWidget(accessibilityBanner);
+    detailColumn->addWidget(settingsFileBanner);
     connect(bar, &SettingsSidebar::selectionChanged, this, &PreferencesView::showPane);
     showPane(bar->selection());
 }

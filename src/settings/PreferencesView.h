@@ -13,6 +13,7 @@ namespace movlet {
 
 class AccessibilityBanner;
 class AppEnvironment;
+class SettingsFileBanner;
 class SettingsSidebar;
 
 // The window's content: the sidebar and, beside it, the banner above the selected pane.
@@ -41,6 +42,7 @@ private:
     PreferencesUIState ui;
     SettingsSidebar* bar;
     AccessibilityBanner* accessibilityBanner;
+    SettingsFileBanner* settingsFileBanner;
     QWidget* detail;
     QVBoxLayout* detailColumn;
     QWidget* current = nullptr;

@@ -120,6 +120,61 @@ TEST(FileDefaults, DamagedFileReadsAsEmptyAndStaysUntilTheNextChange)
     }
 }
 
+// The files beside `path` whose names begin with its name and ".damaged-".
+std::vector<std::string> damagedCopies(const std::string& path)
+{
+    std::vector<std::string> copies;
+    const std::string prefix = fs::path(path).filename().string() + ".damaged-";
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            copies.push_back(entry.path().string());
+        }
+    }
+    return copies;
+}
+
+TEST(FileDefaults, AnUnreadableFileIsKeptAsideBeforeAnythingReplacesIt)
+{
+    for (const std::string damaged : {"{\"preferences.v1\": {\"data\": \"tru", "not json", "[1,2]"}) {
+        TemporaryFolder folder;
+        FileDefaultsDomains domains(folder.path);
+        const std::string path = folder.path + "/defaults.json";
+        writeFile(path, damaged);
+        const auto standard = domains.standard();
+        const auto copies = damagedCopies(path);
+        ASSERT_EQ(copies.size(), 1u) << damaged;
+        EXPECT_EQ(standard->damagedCopy(), copies.front());
+        EXPECT_EQ(readFile(copies.front()), damaged);
+        EXPECT_EQ(fs::status(copies.front()).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+
+        ASSERT_TRUE(standard->set("k", DefaultsData{"new"}));
+        EXPECT_EQ(readFile(copies.front()), damaged) << "the copy outlives the next save";
+        EXPECT_EQ(damagedCopies(path).size(), 1u);
+    }
+    // A document that reads is no damage, even with a value of no known type.
+    TemporaryFolder folder;
+    writeFile(folder.path + "/defaults.json", "{\"preferences.v1\": {\"data\": 5}}");
+    EXPECT_EQ(FileDefaultsDomains(folder.path).standard()->damagedCopy(), std::nullopt);
+    EXPECT_TRUE(damagedCopies(folder.path + "/defaults.json").empty());
+}
+
+TEST(FileDefaults, AFailedSaveSaysWhereAndWhyUntilOneWorks)
+{
+    TemporaryFolder folder;
+    // The settings folder's parent is a file: no folder can be made there.
+    writeFile(folder.path + "/config", "a file, not a folder");
+    FileDefaultsDomains domains(folder.path + "/config/movlet");
+    const auto standard = domains.standard();
+    EXPECT_EQ(standard->lastSaveFailure(), std::nullopt);
+    EXPECT_FALSE(standard->set("k", DefaultsData{"v"}));
+    EXPECT_EQ(standard->lastSaveFailure(), (SaveFailure{folder.path + "/config/movlet", "Not a directory"}));
+
+    fs::remove(folder.path + "/config");
+    EXPECT_TRUE(standard->set("k", DefaultsData{"v"}));
+    EXPECT_EQ(standard->lastSaveFailure(), std::nullopt);
+}
+
 TEST(FileDefaults, AFailingSaveLeavesThePreviousFileWhole)
 {
     TemporaryFolder folder;

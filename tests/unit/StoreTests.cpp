@@ -282,6 +282,12 @@ TEST(PreferencesStore, DamagedSuiteGivesDefaultsAndIsReplacedByTheFirstAssignmen
 
     auto store = PreferencesStore::suite("s", domains);
     EXPECT_EQ(store->preferences(), Preferences{});
+    // The record that did not decode is kept aside before the first assignment replaces it.
+    const auto copy = store->defaults()->damagedCopy();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->starts_with(domains.suitePath("s") + ".damaged-")) << *copy;
+    std::ifstream kept(*copy);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
     store->update([](Preferences& p) { p.showInDock = true; });
     const auto saved = domains.suite("s")->data(PreferencesStore::defaultsKey);
     ASSERT_TRUE(saved);

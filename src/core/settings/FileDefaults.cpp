@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,9 +135,29 @@ Values decodeDocument(const json& doc)
     return values;
 }
 
+// "<path>.damaged-20261218-214501", beside the file; nothing when it could not be written.
+std::optional<std::string> keepCopy(const std::string& path, std::string_view bytes)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32];
+    if (!localtime_r(&now, &local) || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) {
+        return std::nullopt;
+    }
+    const std::string copy = path + ".damaged-" + stamp;
+    if (!writeFileAtomically(copy, bytes, 0600, nullptr)) {
+        Log::diag("settings", "the unreadable settings file " + path + " could not be kept aside");
+        return std::nullopt;
+    }
+    Log::diag("settings", "the unreadable settings file " + path + " was kept as " + copy);
+    return copy;
+}
+
 // Sets `identity` to the state of the file read; leaves it when there is no file to read.
+// A file that is not a settings document is copied aside first, into `kept`.
 template <typename Values>
-Values readValues(const std::string& path, std::optional<FileIdentity>& identity)
+Values readValues(const std::string& path, std::optional<FileIdentity>& identity,
+                  std::optional<std::string>& kept)
 {
     const auto contents = readSmallFile(path);
     if (!contents) {
@@ -143,14 +165,19 @@ Values readValues(const std::string& path, std::optional<FileIdentity>& identity
     }
     identity = contents->identity;
     const json doc = json::parse(contents->bytes, nullptr, false);
-    return doc.is_discarded() ? Values{} : decodeDocument<Values>(doc);
+    if (doc.is_discarded() || !doc.is_object()) {
+        kept = keepCopy(domainFileTarget(path).value_or(path), contents->bytes);
+        return {};
+    }
+    return decodeDocument<Values>(doc);
 }
 
 } // namespace
 
 FileUserDefaults::FileUserDefaults(std::string path)
-    : filePath(std::move(path)), values(readValues<Values>(filePath, known))
+    : filePath(std::move(path))
 {
+    values = readValues<Values>(filePath, known, keptCopy);
     removeStaleTemporaries(domainFileTarget(filePath).value_or(filePath));
 }
 
@@ -163,21 +190,60 @@ std::optional<DefaultsValue> FileUserDefaults::object(std::string_view key) cons
     return it->second;
 }
 
-FileUserDefaults::Values FileUserDefaults::latestValues() const
+FileUserDefaults::Values FileUserDefaults::latestValues()
 {
     if (known && fileIdentity(filePath) == known) {
         return values;
     }
     std::optional<FileIdentity> ignored;
-    return readValues<Values>(filePath, ignored);
+    std::optional<std::string> kept;
+    Values latest = readValues<Values>(filePath, ignored, kept);
+    remember(std::move(kept));
+    return latest;
+}
+
+void FileUserDefaults::remember(std::optional<std::string> copy)
+{
+    if (copy) {
+        const std::lock_guard lock(troubleMutex);
+        keptCopy = std::move(copy);
+    }
+}
+
+std::optional<std::string> FileUserDefaults::damagedCopy() const
+{
+    const std::lock_guard lock(troubleMutex);
+    return keptCopy;
+}
+
+void FileUserDefaults::keepDamagedCopy()
+{
+    if (const auto contents = readSmallFile(filePath)) {
+        remember(keepCopy(domainFileTarget(filePath).value_or(filePath), contents->bytes));
+    }
+}
+
+std::optional<SaveFailure> FileUserDefaults::lastSaveFailure() const
+{
+    const std::lock_guard lock(troubleMutex);
+    return failure;
 }
 
 bool FileUserDefaults::write(const Values& next)
 {
     // Through a symbolic link, never over it; a link that came to lead nowhere fails the save.
     const auto target = domainFileTarget(filePath);
-    if (!target || !makeDirectories(parentFolder(*target))) {
+    const auto failed = [&](std::string reason) {
+        const std::lock_guard lock(troubleMutex);
+        failure = SaveFailure{parentFolder(target.value_or(filePath)), std::move(reason)};
         return false;
+    };
+    if (!target) {
+        return failed("the link to the settings file leads nowhere");
+    }
+    errno = 0;
+    if (!makeDirectories(parentFolder(*target))) {
+        return failed(errno != 0 ? std::strerror(errno) : "the folder cannot be made");
     }
     json doc = json::object();
     for (const auto& [key, value] : next) {
@@ -186,8 +252,13 @@ bool FileUserDefaults::write(const Values& next)
         }
     }
     FileIdentity written;
+    errno = 0;
     if (!writeFileAtomically(*target, doc.dump(2) + "\n", 0600, &written)) {
-        return false;
+        return failed(errno != 0 ? std::strerror(errno) : "the file cannot be written");
+    }
+    {
+        const std::lock_guard lock(troubleMutex);
+        failure.reset();
     }
     // What the file now holds, as reading it would give.
     values = decodeDocument<Values>(doc);

@@ -4,6 +4,7 @@
 #include "settings/UserDefaults.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,9 @@ namespace movlet {
 // One domain kept in one JSON file. Reads the file once; every change
 // re-reads it unless it is as this object last read or wrote it, applies
 // the change and replaces the file atomically, so keys written by another
-// process survive. A damaged file reads as empty and is left as it is
-// until the next change. A symbolic link at `path` stays: the file it leads
-// to is the one replaced.
+// process survive. A damaged file reads as empty and is first copied to
+// "<path>.damaged-<time>", so no change overwrites what it held. A symbolic
+// link at `path` stays: the file it leads to is the one replaced.
 class FileUserDefaults final : public UserDefaults {
 public:
     explicit FileUserDefaults(std::string path);
@@ -23,12 +24,17 @@ public:
     bool set(std::string_view key, const DefaultsValue& value) override;
     bool removeObject(std::string_view key) override;
 
+    std::optional<std::string> damagedCopy() const override;
+    void keepDamagedCopy() override;
+    std::optional<SaveFailure> lastSaveFailure() const override;
+
     const std::string& path() const { return filePath; }
 
 private:
     using Values = std::map<std::string, DefaultsValue, std::less<>>;
     // The file's values, read again only when it changed since this object last read or wrote it.
-    Values latestValues() const;
+    Values latestValues();
+    void remember(std::optional<std::string> copy);
     // Replaces the file; on success the values are what it now holds.
     bool write(const Values& next);
 
@@ -36,6 +42,10 @@ private:
     // The file as last read or written; nothing when it could not be read.
     std::optional<FileIdentity> known;
     Values values;
+    // Written by the saving thread, read by the others.
+    mutable std::mutex troubleMutex;
+    std::optional<std::string> keptCopy;
+    std::optional<SaveFailure> failure;
 };
 
 // The standard domain in <folder>/defaults.json, suites in <folder>/suites/<name>.json.

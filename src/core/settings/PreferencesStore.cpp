@@ -7,14 +7,19 @@ namespace movlet {
 
 namespace {
 
-Preferences loadRecord(const UserDefaults& defaults)
+// An unreadable record falls back to the defaults, after its file is kept aside.
+Preferences loadRecord(UserDefaults& defaults)
 {
     const auto bytes = defaults.data(PreferencesStore::defaultsKey);
     if (!bytes) {
         return {};
     }
     auto decoded = PreferencesCoding::decode(*bytes);
-    return decoded ? decoded.value() : Preferences{};
+    if (!decoded) {
+        defaults.keepDamagedCopy();
+        return {};
+    }
+    return decoded.value();
 }
 
 } // namespace
@@ -90,7 +95,10 @@ void PreferencesStore::save(const Preferences& record)
 void PreferencesStore::write(UserDefaults& defaults, const std::string& document)
 {
     if (!defaults.set(defaultsKey, DefaultsData{document})) {
-        Log::diag("settings", "the settings could not be saved; the file keeps the previous ones");
+        const auto failure = defaults.lastSaveFailure();
+        Log::diag("settings", "the settings could not be saved"
+                                  + (failure ? " in " + failure->folder + " (" + failure->reason + ")" : std::string())
+                                  + "; the file keeps the previous ones");
     }
 }
 

@@ -17,10 +17,26 @@ struct DefaultsData {
 
 using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, DefaultsData>;
 
+// A save that did not reach the disk: where it was going and why not.
+struct SaveFailure {
+    std::string folder;
+    std::string reason;
+    bool operator==(const SaveFailure&) const = default;
+};
+
 // One named domain of typed values.
 class UserDefaults {
 public:
     virtual ~UserDefaults() = default;
+
+    // Where the domain's unreadable file was copied before anything replaced
+    // it; nothing when it read well (or the domain keeps no file).
+    virtual std::optional<std::string> damagedCopy() const { return std::nullopt; }
+    // Copies the domain's file aside as damaged, for a caller that could not
+    // make sense of what it read; the copy then shows in damagedCopy().
+    virtual void keepDamagedCopy() {}
+    // The last save's failure; nothing once one worked. Safe from any thread.
+    virtual std::optional<SaveFailure> lastSaveFailure() const { return std::nullopt; }
 
     virtual std::optional<DefaultsValue> object(std::string_view key) const = 0;
     // False when the value could not be stored; what was there stays.
