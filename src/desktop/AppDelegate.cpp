@@ -89,7 +89,7 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
     std::string problem;
     const auto folder = privateRuntimeFolder(processEnvironment, &problem);
     if (!folder) {
-        Log::diag("hotkeys", "single-instance check skipped: " + problem);
+        Log::diag("hotkeys", "single-instance check skipped: " + problem, LogLevel::warning);
         return std::nullopt;
     }
     instanceFolder = *folder;
@@ -117,7 +117,7 @@ void AppDelegate::listenForOtherInstances()
     hotKeyLoan = new HotKeyLoan(appEnvironment, this);
     instanceServer = new InstanceServer([this](std::string_view request) { return answerInstanceRequest(request); }, this);
     if (!instanceServer->listen(instanceFolder)) {
-        Log::diag("hotkeys", "cannot listen for other instances in " + instanceFolder);
+        Log::diag("hotkeys", "cannot listen for other instances in " + instanceFolder, LogLevel::warning);
     }
 }
 
@@ -255,7 +255,7 @@ void AppDelegate::showShortcutsPane()
 void AppDelegate::explainMissingWindowControl()
 {
     const QString why = WindowControlProblem::describe(processEnvironment);
-    Log::diag("ax", why.toStdString());
+    Log::diag("ax", why.toStdString(), LogLevel::error);
     if (trayIcon && trayIcon->isVisible() && QSystemTrayIcon::supportsMessages()) {
         trayIcon->showMessage(QStringLiteral("Movlet cannot move windows"), why, QSystemTrayIcon::Warning);
     }

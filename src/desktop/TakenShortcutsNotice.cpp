@@ -48,7 +48,7 @@ void announce(const AppEnvironment& environment, QDBusConnection bus, QSystemTra
     if (!notice) {
         return;
     }
-    Log::diag("hotkeys", notice->summary.toStdString());
+    Log::diag("hotkeys", notice->summary.toStdString(), LogLevel::warning);
     const QPointer<QSystemTrayIcon> tray(trayIcon);
     auto inTray = [tray, notice = *notice, openShortcuts] {
         if (!tray || !tray->isVisible() || !QSystemTrayIcon::supportsMessages()) {

@@ -124,7 +124,8 @@ std::vector<HotKeyRegistration> X11HotKeyService::registerHotKeys(const std::vec
         const auto held = std::find_if(desktop.begin(), desktop.end(),
                                        [&](const DesktopShortcut& d) { return d.combo == requests[i].combo; });
         if (held != desktop.end()) {
-            Log::diag("hotkeys", ShortcutText::string(requests[i].combo, labels) + " is held by " + held->holder);
+            Log::diag("hotkeys", ShortcutText::string(requests[i].combo, labels) + " is held by " + held->holder,
+                      LogLevel::warning);
             results[i] = {HotKeyStatus::eventHotKeyExistsErr, 0, held->holder};
             continue;
         }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <csignal>
 #include <string>
@@ -142,6 +149,65 @@ TEST(DiagBrokenPipe, NeitherFailsNorEndsTheProcess)
     ASSERT_EQ(::sigpending(&pending), 0);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left behind";
 }
+
+TEST(DiagLevels, MapToTheJournalsPriorities)
+{
+    EXPECT_EQ(Log::journalPriority(LogLevel::error), 3);
+    EXPECT_EQ(Log::journalPriority(LogLevel::warning), 4);
+    EXPECT_EQ(Log::journalPriority(LogLevel::info), 6);
+}
+
+#if MOVLET_HAVE_SYSTEMD
+// The journal's socket, in a mount namespace of a child of its own: what the
+// entries carry, without a journal daemon and without touching the machine's.
+TEST(DiagLevels, ReachTheJournalWithTheirPriority)
+{
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const auto answer = [&](const std::string& text) {
+            (void)!::write(pipeFds[1], text.data(), text.size());
+            ::_exit(0);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", "/run", "tmpfs", 0, nullptr) != 0 || ::mkdir("/run/systemd", 0755) != 0
+            || ::mkdir("/run/systemd/journal", 0755) != 0) {
+            answer("skip");
+        }
+        const int journal = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, "/run/systemd/journal/socket");
+        if (::bind(journal, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            answer("skip");
+        }
+        std::string entries;
+        for (const LogLevel level : {LogLevel::error, LogLevel::warning, LogLevel::info}) {
+            Log::diag("settings", "level check", level);
+            char buffer[4096];
+            const ssize_t n = ::recv(journal, buffer, sizeof buffer, MSG_DONTWAIT);
+            const std::string entry(buffer, n > 0 ? std::size_t(n) : 0);
+            const auto at = entry.find("PRIORITY=");
+            entries += at == std::string::npos ? "?" : entry.substr(at + 9, 1);
+        }
+        answer(entries);
+    }
+    ::close(pipeFds[1]);
+    char buffer[16] = {};
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer - 1);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string answer(buffer, n > 0 ? std::size_t(n) : 0);
+    if (answer == "skip") {
+        GTEST_SKIP() << "needs a mount namespace (root)";
+    }
+    EXPECT_EQ(answer, "346");
+}
+#endif
 
 TEST(HotkeysLogger, IsCreatedOnce)
 {

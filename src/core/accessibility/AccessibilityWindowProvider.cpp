@@ -171,7 +171,8 @@ bool AccessibilityWindowProvider::setPosition(const AXUIElement& element, const 
 void AccessibilityWindowProvider::logWriteFailure(std::string_view what, AXError status) const
 {
     Log::diag("ax", "set " + std::string(what) + " FAILED AXError=" + std::to_string(status) + " "
-                        + "(-25211=apiDisabled/no permission, -25204=cannotComplete) " + "bundlePath=" + bundle);
+                        + "(-25211=apiDisabled/no permission, -25204=cannotComplete) " + "bundlePath=" + bundle,
+              LogLevel::warning);
 }
 
 bool AccessibilityWindowProvider::withEnhancedUserInterfaceDisabled(std::int32_t pid, const std::function<bool()>& body)

@@ -169,7 +169,8 @@ void AppEnvironment::reloadShortcuts()
                              + " trusted=" + (windowProvider->isTrusted() ? "true" : "false"));
     for (const auto& [action, holder] : hotKeyCenter->refusals()) {
         Log::diag("hotkeys", "refused " + std::string(rawValue(action)) + ": "
-                                 + (holder.empty() ? "another application holds its combo" : "held by " + holder));
+                                 + (holder.empty() ? "another application holds its combo" : "held by " + holder),
+                  LogLevel::warning);
     }
 }
 

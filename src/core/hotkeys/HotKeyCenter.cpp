@@ -85,7 +85,8 @@ void HotKeyCenter::registrationLost(HotKeyRef ref, const std::string& holder)
         idToAction.erase(id);
         refused[action] = holder;
         Log::diag("hotkeys", "lost " + std::string(rawValue(action)) + ": "
-                                 + (holder.empty() ? "another application took its combo" : "held by " + holder));
+                                 + (holder.empty() ? "another application took its combo" : "held by " + holder),
+                  LogLevel::warning);
         refusalSubscribers->deliver();
         return;
     }

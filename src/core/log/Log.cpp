@@ -8,26 +8,25 @@
 #include <string>
 #include <unistd.h>
 
+#include <syslog.h>
 #if MOVLET_HAVE_SYSTEMD
 #include <systemd/sd-journal.h>
-#else
-#include <syslog.h>
 #endif
 
 namespace movlet {
 
 namespace {
 
-void writeJournal(std::string_view category, std::string_view message)
+void writeJournal(std::string_view category, std::string_view message, int priority)
 {
     const std::string text(message);
     const std::string cat(category);
 #if MOVLET_HAVE_SYSTEMD
     // Fails quietly when no journal is running.
-    sd_journal_send("MESSAGE=%s", text.c_str(), "PRIORITY=%d", LOG_NOTICE, "SYSLOG_IDENTIFIER=movlet",
+    sd_journal_send("MESSAGE=%s", text.c_str(), "PRIORITY=%d", priority, "SYSLOG_IDENTIFIER=movlet",
                     "MOVLET_SUBSYSTEM=%s", AppInfo::applicationID, "MOVLET_CATEGORY=%s", cat.c_str(), nullptr);
 #else
-    syslog(LOG_NOTICE, "[%s] %s", cat.c_str(), text.c_str());
+    syslog(priority, "[%s] %s", cat.c_str(), text.c_str());
 #endif
 }
 
@@ -55,13 +54,23 @@ void writeStandardError(const std::string& line)
 
 } // namespace
 
-void Logger::notice(std::string_view message) const { writeJournal(category, message); }
+void Logger::notice(std::string_view message) const { writeJournal(category, message, LOG_NOTICE); }
 
 namespace Log {
 
-void diag(std::string_view category, std::string_view message)
+int journalPriority(LogLevel level)
 {
-    writeJournal(category, message);
+    switch (level) {
+    case LogLevel::error: return LOG_ERR;
+    case LogLevel::warning: return LOG_WARNING;
+    case LogLevel::info: break;
+    }
+    return LOG_INFO;
+}
+
+void diag(std::string_view category, std::string_view message, LogLevel level)
+{
+    writeJournal(category, message, journalPriority(level));
 
     std::string line;
     line.reserve(10 + category.size() + message.size());

@@ -146,10 +146,10 @@ std::optional<std::string> keepCopy(const std::string& path, std::string_view by
     }
     const std::string copy = path + ".damaged-" + stamp;
     if (!writeFileAtomically(copy, bytes, 0600, nullptr)) {
-        Log::diag("settings", "the unreadable settings file " + path + " could not be kept aside");
+        Log::diag("settings", "the unreadable settings file " + path + " could not be kept aside", LogLevel::error);
         return std::nullopt;
     }
-    Log::diag("settings", "the unreadable settings file " + path + " was kept as " + copy);
+    Log::diag("settings", "the unreadable settings file " + path + " was kept as " + copy, LogLevel::warning);
     return copy;
 }
 
@@ -296,7 +296,8 @@ std::shared_ptr<UserDefaults> FileDefaultsDomains::open(const std::vector<std::s
                                                         const std::string& path)
 {
     if (const auto refusal = domainFileRefusal(folders, path)) {
-        Log::diag("settings", *refusal + "; settings are kept in memory only until Movlet quits");
+        Log::diag("settings", *refusal + "; settings are kept in memory only until Movlet quits",
+                  LogLevel::warning);
         return std::make_shared<InMemoryUserDefaults>();
     }
     return std::make_shared<FileUserDefaults>(path);

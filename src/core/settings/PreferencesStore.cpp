@@ -98,7 +98,8 @@ void PreferencesStore::write(UserDefaults& defaults, const std::string& document
         const auto failure = defaults.lastSaveFailure();
         Log::diag("settings", "the settings could not be saved"
                                   + (failure ? " in " + failure->folder + " (" + failure->reason + ")" : std::string())
-                                  + "; the file keeps the previous ones");
+                                  + "; the file keeps the previous ones",
+                  LogLevel::error);
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace movlet {
 namespace {
 
@@ -230,20 +232,41 @@ TEST_F(TrayApplication, ASecondStartHandsOverAndTheFirstShowsItsSettings)
     EXPECT_EQ(::kill(tray->pid(), 0), 0) << "the running instance ended";
 
     test::XSession& session = tray->session();
-    EXPECT_TRUE(session.waitUntil([&session] {
+    xcb_connection_t* c = session.connection();
+    const auto text = [c](xcb_window_t window, xcb_atom_t property) {
+        auto* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        std::string value = reply ? std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                std::size_t(xcb_get_property_value_length(reply)))
+                                  : std::string();
+        std::free(reply);
+        return value;
+    };
+    xcb_window_t settings = XCB_WINDOW_NONE;
+    ASSERT_TRUE(session.waitUntil([&] {
         for (const xcb_window_t window : session.clientList()) {
-            xcb_connection_t* c = session.connection();
-            auto* name = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, window, session.atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-            const bool settings = name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
-                                                      std::size_t(xcb_get_property_value_length(name))) == "Movlet Settings";
-            std::free(name);
-            if (settings) {
+            if (text(window, session.atom("_NET_WM_NAME")) == "Movlet Settings") {
+                settings = window;
                 return true;
             }
         }
         return false;
     }, std::chrono::seconds(10)));
+
+    // Docks link the window to the desktop entry by its class: "instance\0Class\0".
+    const std::string wmClass = text(settings, XCB_ATOM_WM_CLASS);
+    const auto instanceEnd = wmClass.find('\0');
+    ASSERT_NE(instanceEnd, std::string::npos) << wmClass;
+    const std::string windowClass(wmClass.c_str() + instanceEnd + 1);
+    std::ifstream entry(MOVLET_DESKTOP_FILE);
+    std::string line, startupClass;
+    while (std::getline(entry, line)) {
+        if (line.starts_with("StartupWMClass=")) {
+            startupClass = line.substr(15);
+        }
+    }
+    EXPECT_EQ(startupClass, "Movlet");
+    EXPECT_EQ(windowClass, startupClass);
 }
 
 TEST_F(TrayApplication, ConnectionsFromAnotherUserAreRefused)
