@@ -5,6 +5,7 @@
 #include "SettingsStyle.h"
 #include "keys/ShortcutText.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@ constexpr std::uint32_t forwardDeleteKey = 117;
 constexpr qreal radius = 7;
 constexpr qreal ringWidth = 2;
 constexpr int clearSymbolSide = 13;
+constexpr qreal textMargin = 4;
 constexpr qreal pulseDim = 0.4;
 constexpr qreal pulseBright = 0.9;
 constexpr int pulseHalfMilliseconds = 1200;
@@ -273,9 +275,20 @@ void RecorderControl::paintEvent(QPaintEvent*)
     }
 
     const bool showsCombo = shown && !recording;
-    p.setFont(SettingsStyle::systemFont(12, showsCombo ? QFont::Medium : QFont::Normal));
+    // Long combos ("Ctrl+Alt+Shift+Super+Page Down") take a smaller size, then an ellipsis;
+    // the accessible description keeps the whole text.
+    const QString text = displayText();
+    const qreal room = bounds.width() - 2 * textMargin;
+    QFont font;
+    for (int size = 12; size >= 10; --size) {
+        font = SettingsStyle::systemFont(size, showsCombo ? QFont::Medium : QFont::Normal);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room) {
+            break;
+        }
+    }
+    p.setFont(font);
     p.setPen(showsCombo ? SettingsStyle::primaryText(pal) : SettingsStyle::secondaryText(pal));
-    p.drawText(bounds, Qt::AlignCenter, displayText());
+    p.drawText(bounds, Qt::AlignCenter, QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, room));
 
     if (showsCombo && hovered) {
         const QRectF zone = clearZone();

@@ -167,5 +167,28 @@ TEST_F(Recorder, HoverDrawsTheClearButtonOnlyWhenIdle)
     EXPECT_NE(hovered.pixelColor(5, 13), idle.pixelColor(5, 13)) << "the hovered background is darker";
 }
 
+// The text's ink: pixels of a column that differ from the background at its top.
+int inkIn(const QImage& image, int x)
+{
+    int ink = 0;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        ink += image.pixelColor(x, y) != image.pixelColor(x, 2);
+    }
+    return ink;
+}
+
+TEST_F(Recorder, TheLongestCombosStayInsideTheField)
+{
+    control->setCombo(KeyCombo{121, 0x1B00});
+    EXPECT_EQ(control->displayText(), "Ctrl+Alt+Shift+Super+Page Down");
+    EXPECT_EQ(control->accessibleDescription(), "Ctrl+Alt+Shift+Super+Page Down");
+    const QImage image = control->grab().toImage();
+    const int scale = image.width() / control->width();
+    for (const int x : {3, control->width() - 4}) {
+        EXPECT_EQ(inkIn(image, x * scale), 0) << "text drawn at x " << x;
+    }
+    EXPECT_GT(inkIn(image, control->width() / 2 * scale) + inkIn(image, control->width() / 2 * scale + 1), 0);
+}
+
 } // namespace
 } // namespace movlet::testing
