@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TemporaryFolder.h"
 
 #include "settings/FileDefaults.h"
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignPart{"SuiteFile", "movlet/suites/s.json", true},
                       ForeignPart{"LinkTargetFolder", "dotfiles", false},
                       ForeignPart{"LinkTarget", "dotfiles/target.json", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 bool isLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
@@ -426,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "b", false},
         OutsideChange{"Removed", [](const std::string& path, FileDefaultsDomains&) { fs::remove(path); },
                       std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(InMemoryDefaults, SuitesAreSharedByNameAndCanBeEmptied)
 {

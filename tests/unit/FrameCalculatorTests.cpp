@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestPrinters.h"
 
 #include "geometry/FrameCalculator.h"
@@ -48,6 +49,7 @@ LayoutConfig withRatios(SplitRatio split, SplitRatio quarter)
 // --- Rounding ----------------------------------------------------------------
 
 struct SnapCase {
+    const char* name;
     CGFloat input;
     CGFloat expected;
 };
@@ -61,9 +63,12 @@ TEST_P(Snap, RoundsHalvesAwayFromZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Snap,
-                         testing::Values(SnapCase{462.5, 463}, SnapCase{-0.5, -1}, SnapCase{0.5, 1},
-                                         SnapCase{-462.5, -463}, SnapCase{2.5, 3}, SnapCase{3.5, 4},
-                                         SnapCase{0.49999999999999994, 0}, SnapCase{-1.4, -1}, SnapCase{7, 7}));
+                         testing::Values(SnapCase{"largePositiveHalf", 462.5, 463}, SnapCase{"negativeHalf", -0.5, -1},
+                                         SnapCase{"positiveHalf", 0.5, 1}, SnapCase{"largeNegativeHalf", -462.5, -463},
+                                         SnapCase{"halfAboveEven", 2.5, 3}, SnapCase{"halfAboveOdd", 3.5, 4},
+                                         SnapCase{"justBelowHalf", 0.49999999999999994, 0},
+                                         SnapCase{"negativeBelowHalf", -1.4, -1}, SnapCase{"whole", 7, 7}),
+                         movlet::test::CaseName());
 
 TEST(Finalize, RoundsEachComponentIndependently)
 {
@@ -114,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     splitCase("up", A::up, plainLayout(), CGRect{0, 25, 1440, 438}),
                     splitCase("down", A::down, plainLayout(), CGRect{0, 463, 1440, 437}),
                     splitCase("fullScreen", A::fullScreen, plainLayout(), CGRect{0, 25, 1440, 875})),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Quarters, FrameForAction,
@@ -127,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                               CGRect{0, 25, 360, 175}),
                     splitCase("splitRatioOnly", A::left, withRatios({0.25, 0.2}, {0.5, 0.5}),
                               CGRect{0, 25, 360, 875})),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Gaps, FrameForAction,
@@ -146,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   return c;
                               }(),
                               CGRect{720, 25, 720, 875})),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Degenerate, FrameForAction,
@@ -171,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                               CGRect{0, 25, 1440, 875}),
                     splitCase("negativeEdgesGrowTheArea", A::fullScreen, withEdges(-5, -10, 0, 0),
                               CGRect{-10, 20, 1450, 880})),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Center, FrameForAction,
@@ -193,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         centerCase("nanCurrentSize", keep, {nan, nan, nan, nan}, CGRect{0, 25, 1440, 875}),
         centerCase("emptyArea", CenterResizeMode::absolute(10, 10), anyFrame, std::nullopt,
                    withEdges(900, 0, 0, 0))),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     NoTarget, FrameForAction,
@@ -204,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     splitCase("spaceNext", A::spaceNext, plainLayout(), std::nullopt),
                     splitCase("spaceAbove", A::spaceAbove, plainLayout(), std::nullopt),
                     splitCase("spaceBelow", A::spaceBelow, plainLayout(), std::nullopt)),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(FrameCalculatorGrid, NeighboursShareGridLinesAndLeaveExactlyTheGap)
 {
@@ -298,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"backAgain", {1540, 100, 720, 400}, wideDisplay, mainDisplay, false, {100, 125, 720, 400}},
         MoveCase{"fractionalRounded", {100.5, 125.5, 720.5, 400.5}, mainDisplay, wideDisplay, false,
                  {1541, 101, 721, 401}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(FrameMovingToDisplayRounding, FollowsTheCalculatorSetting)
 {
@@ -334,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"tooLarge", {-10, -10, 5000, 5000}, bounds, {0, 25, 1440, 875}},
                     ClampCase{"tooWideFarRight", {3000, 100, 2000, 10}, bounds, {0, 100, 1440, 10}},
                     ClampCase{"exactFit", bounds, bounds, bounds}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(ClampResult, AlwaysLiesInsideFiniteBounds)
 {

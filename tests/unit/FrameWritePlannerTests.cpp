@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestPrinters.h"
 
 #include "geometry/FrameWritePlanner.h"
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"growAcrossDisplays", {0, 25, 10, 10}, {1440, 0, 720, 400}, true, O::sizePositionSize},
         // Standardized sizes: a stored -800 is 800 wide.
         OrderCase{"negativeStoredSize", {800, 600, -800, -600}, {0, 0, 800, 600}, false, O::sizeThenPosition}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 struct AnchorCase {
     const char* name;
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnchorCase{"roundsHalvesAwayFromZero", {3, 3}, {-10, 10, 4, 4}, {-100, -100, 200, 200},
                                {-10, 11}},
                     AnchorCase{"smallWindowKeepsTargetCentre", {711, 869}, {0, 25, 720, 875}, visible, {5, 28}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(AnchoredOriginNonFinite, DoesNotCrash)
 {

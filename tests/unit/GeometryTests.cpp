@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestPrinters.h"
 
 #include "geometry/CoordinateConverter.h"
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntersectionCase{"withNull", {0, 0, 100, 100}, CGRect::null(), CGRect::null()},
                     IntersectionCase{"nanOrigin", {nan, 0, 100, 100}, {0, 0, 100, 100}, CGRect::null()},
                     IntersectionCase{"nanSize", {0, 0, nan, 100}, {200, 0, 100, 100}, CGRect::null()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(CGRectIntersection, TouchingEdgesHaveNoArea)
 {
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CGRectApproximatelyEquals,
                                          ApproxCase{"nanWidth", {0, 0, nan, 100}, false},
                                          ApproxCase{"nanHeight", {0, 0, 100, nan}, false},
                                          ApproxCase{"infiniteY", {0, inf, 100, 100}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         movlet::test::CaseName());
 
 TEST(ApproximatelyEquals, NaNIsNeverEqualEvenToItself)
 {
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContainingCase{"nanWindowFallsBackToFirst", {displayA, displayB}, {nan, nan, nan, nan}, 1},
         ContainingCase{"infiniteWindow", {displayA, displayB}, {-inf, -inf, inf, inf}, 1},
         ContainingCase{"nullWindow", {displayA, displayB}, CGRect::null(), 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(DisplayContainingEmpty, YieldsNothing)
 {
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         OntoCase{"negativeSizeIsStandardized", {displayA}, {3000, 100, -800, 600}, {640, 100, 800, 600}},
         OntoCase{"noUsableAreaUsesTheWholeDisplay", {noUsableArea}, {-5000, 0, 100, 100}, {0, 0, 100, 100}},
         OntoCase{"noDisplaysLeavesItAlone", {}, {-5000, 0, 100, 100}, {-5000, 0, 100, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 // --- orderedDisplays ---------------------------------------------------------
 

@@ -1,3 +1,5 @@
+#include "CaseName.h"
+
 #include "app/CommandLine.h"
 #include "app/KnownOptions.h"
 #include "app/LaunchMode.h"
@@ -10,6 +12,7 @@ using Kind = LaunchMode::Kind;
 namespace {
 
 struct DispatchCase {
+    const char* name;
     std::vector<std::string> arguments;
     LaunchMode expected;
 };
@@ -24,19 +27,27 @@ TEST_P(LaunchDispatch, ChoosesTheFirstMatchingTestInFixedOrder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LaunchDispatch,
     testing::Values(
-        DispatchCase{{"movlet"}, {Kind::interactive, ""}},
-        DispatchCase{{"movlet", "--diagnose", "--acceptance-selftest"}, {Kind::acceptanceSelfTest, ""}},
-        DispatchCase{{"movlet", "--measure-resize"}, {Kind::interactive, ""}},
-        DispatchCase{{"movlet", "--measure-order", "a", "--measure-resize", "b"}, {Kind::measureResize, "b"}},
-        DispatchCase{{"movlet", "--measure-resize", "--diagnose"}, {Kind::diagnose, ""}},
-        DispatchCase{{"movlet", "--measure-resize", "--measure-order"}, {Kind::measureResize, "--measure-order"}},
-        DispatchCase{{"movlet", "--measure-order", "x", "--measure-order", "y"}, {Kind::measureOrder, "x"}},
-        DispatchCase{{"movlet", "--Diagnose", "--diagnose=1", "-diagnose"}, {Kind::interactive, ""}},
-        DispatchCase{{"--diagnose"}, {Kind::diagnose, ""}},
-        DispatchCase{{}, {Kind::interactive, ""}},
-        DispatchCase{{"movlet", "--measure-order"}, {Kind::interactive, ""}},
-        DispatchCase{{"movlet", "--measure-order", "x", "--acceptance-selftest"}, {Kind::acceptanceSelfTest, ""}},
-        DispatchCase{{"movlet", "--uitest-fake-drivers", "--measure-order", "--diagnose"}, {Kind::diagnose, ""}}));
+        DispatchCase{"noOption", {"movlet"}, {Kind::interactive, ""}},
+        DispatchCase{"selfTestBeforeDiagnose", {"movlet", "--diagnose", "--acceptance-selftest"},
+                     {Kind::acceptanceSelfTest, ""}},
+        DispatchCase{"measureResizeWithoutValue", {"movlet", "--measure-resize"}, {Kind::interactive, ""}},
+        DispatchCase{"measureResizeBeforeMeasureOrder", {"movlet", "--measure-order", "a", "--measure-resize", "b"},
+                     {Kind::measureResize, "b"}},
+        DispatchCase{"diagnoseBeforeMeasureResize", {"movlet", "--measure-resize", "--diagnose"}, {Kind::diagnose, ""}},
+        DispatchCase{"valueThatLooksLikeAnOption", {"movlet", "--measure-resize", "--measure-order"},
+                     {Kind::measureResize, "--measure-order"}},
+        DispatchCase{"firstValueWins", {"movlet", "--measure-order", "x", "--measure-order", "y"},
+                     {Kind::measureOrder, "x"}},
+        DispatchCase{"onlyTheExactSpelling", {"movlet", "--Diagnose", "--diagnose=1", "-diagnose"},
+                     {Kind::interactive, ""}},
+        DispatchCase{"optionInTheProgramPlace", {"--diagnose"}, {Kind::diagnose, ""}},
+        DispatchCase{"noArguments", {}, {Kind::interactive, ""}},
+        DispatchCase{"measureOrderWithoutValue", {"movlet", "--measure-order"}, {Kind::interactive, ""}},
+        DispatchCase{"selfTestBeforeMeasureOrder", {"movlet", "--measure-order", "x", "--acceptance-selftest"},
+                     {Kind::acceptanceSelfTest, ""}},
+        DispatchCase{"diagnoseAlsoAsAValue", {"movlet", "--uitest-fake-drivers", "--measure-order", "--diagnose"},
+                     {Kind::diagnose, ""}}),
+    movlet::test::CaseName());
 
 TEST(CommandLineValue, TakesTheElementAfterTheFirstOccurrenceOnly)
 {
@@ -53,6 +64,7 @@ TEST(CommandLineValue, TakesTheElementAfterTheFirstOccurrenceOnly)
 }
 
 struct UnknownCase {
+    const char* name;
     std::vector<std::string> arguments;
     std::optional<std::string> unknown;
 };
@@ -67,22 +79,25 @@ TEST_P(UnknownArgument, IsTheFirstThatIsNeitherAnOptionNorAValue)
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnknownArgument,
     testing::Values(
-        UnknownCase{{}, std::nullopt},
+        UnknownCase{"noArguments", {}, std::nullopt},
         // The program's own path is never an option.
-        UnknownCase{{"--bogus"}, std::nullopt},
-        UnknownCase{{"movlet", "--acceptance-selftest", "--acceptance-report", "r.txt", "--uitest-fake-drivers",
+        UnknownCase{"programPathIsNeverUnknown", {"--bogus"}, std::nullopt},
+        UnknownCase{"everyKnownOption",
+                    {"movlet", "--acceptance-selftest", "--acceptance-report", "r.txt", "--uitest-fake-drivers",
                      "--uitest-show-preferences", "--uitest-defaults-suite", "s", "--diagnose", "--diagnose-out",
                      "d.txt", "-h", "--help", "-V", "-v", "--version", "--perform", "left"},
                     std::nullopt},
         // Values are taken as the flag's lookup takes them, dashes and all, and at every occurrence.
-        UnknownCase{{"movlet", "--measure-resize", "--bogus", "--measure-order", "x", "--measure-order", "y"},
+        UnknownCase{"valuesAtEveryOccurrence",
+                    {"movlet", "--measure-resize", "--bogus", "--measure-order", "x", "--measure-order", "y"},
                     std::nullopt},
-        UnknownCase{{"movlet", "--measure-resize"}, std::nullopt},
-        UnknownCase{{"movlet", "--diagnose", "--bogus", "--other"}, "--bogus"},
-        UnknownCase{{"movlet", "stray", "--bogus"}, "stray"},
-        UnknownCase{{"movlet", "--diagnose=1"}, "--diagnose=1"},
-        UnknownCase{{"movlet", "-H"}, "-H"},
-        UnknownCase{{"movlet", "--perform", "left", "right"}, "right"},
-        UnknownCase{{"movlet", ""}, ""}));
+        UnknownCase{"optionWithoutItsValue", {"movlet", "--measure-resize"}, std::nullopt},
+        UnknownCase{"firstUnknownOption", {"movlet", "--diagnose", "--bogus", "--other"}, "--bogus"},
+        UnknownCase{"strayWord", {"movlet", "stray", "--bogus"}, "stray"},
+        UnknownCase{"optionWithEqualsValue", {"movlet", "--diagnose=1"}, "--diagnose=1"},
+        UnknownCase{"upperCaseShortOption", {"movlet", "-H"}, "-H"},
+        UnknownCase{"extraValueAfterPerform", {"movlet", "--perform", "left", "right"}, "right"},
+        UnknownCase{"emptyArgument", {"movlet", ""}, ""}),
+    movlet::test::CaseName());
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "CaseName.h"
+
 #include "geometry/LayoutConfig.h"
 #include "model/Preferences.h"
 
@@ -11,6 +13,7 @@ using namespace movlet;
 namespace {
 
 struct ClampCase {
+    const char* name;
     CGFloat input;
     CGFloat expected;
 };
@@ -23,11 +26,14 @@ TEST_P(SplitRatioClamp, LimitsToFivePercentAndNinetyFivePercent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitRatioClamp,
-                         testing::Values(ClampCase{0, 0.05}, ClampCase{-3, 0.05}, ClampCase{0.05, 0.05},
-                                         ClampCase{0.0499, 0.05}, ClampCase{0.3, 0.3}, ClampCase{0.95, 0.95},
-                                         ClampCase{0.9501, 0.95}, ClampCase{1, 0.95},
-                                         ClampCase{-std::numeric_limits<CGFloat>::infinity(), 0.05},
-                                         ClampCase{std::numeric_limits<CGFloat>::infinity(), 0.95}));
+                         testing::Values(ClampCase{"zero", 0, 0.05}, ClampCase{"negative", -3, 0.05},
+                                         ClampCase{"lowerLimit", 0.05, 0.05},
+                                         ClampCase{"justBelowLowerLimit", 0.0499, 0.05},
+                                         ClampCase{"inside", 0.3, 0.3}, ClampCase{"upperLimit", 0.95, 0.95},
+                                         ClampCase{"justAboveUpperLimit", 0.9501, 0.95}, ClampCase{"one", 1, 0.95},
+                                         ClampCase{"negativeInfinity", -std::numeric_limits<CGFloat>::infinity(), 0.05},
+                                         ClampCase{"infinity", std::numeric_limits<CGFloat>::infinity(), 0.95}),
+                         movlet::test::CaseName());
 
 TEST(SplitRatio, ConstructorClampsEachArgument)
 {

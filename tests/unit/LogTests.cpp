@@ -1,3 +1,5 @@
+#include "CaseName.h"
+
 #include "log/Log.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"formatCharactersAreText", "ax", "%s %n %d", "[Movlet/ax] %s %n %d\n"},
         LineCase{"utf8", "hotkeys", "\u2303\u2325\u2318\u2190", "[Movlet/hotkeys] \u2303\u2325\u2318\u2190\n"},
         LineCase{"embeddedNul", "actions", std::string("a\0b", 3), std::string("[Movlet/actions] a\0b\n", 21)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(DiagLineSize, EmptyActionsMessageIsEighteenBytes)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestPrinters.h"
 
 #include "geometry/NumberText.h"
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"noFocusedWindow", ActionOutcome::noFocusedWindow(), "noFocusedWindow"},
         TextCase{"notTrusted", ActionOutcome::notTrusted(), "notTrusted"},
         TextCase{"unsupported", ActionOutcome::unsupported(), "unsupported"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(OutcomeRectText, WritesTheStoredNumbersNotTheStandardizedOnes)
 {
@@ -50,6 +51,7 @@ TEST(OutcomeRectText, WritesTheStoredNumbersNotTheStandardizedOnes)
 }
 
 struct NumberCase {
+    const char* name;
     double value;
     const char* text;
 };
@@ -63,18 +65,23 @@ TEST_P(NumberTextForm, IsShortestRoundTripWithAFractionalPart)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberTextForm,
-    testing::Values(NumberCase{0, "0.0"}, NumberCase{-0.0, "-0.0"}, NumberCase{720, "720.0"},
-                    NumberCase{462.5, "462.5"}, NumberCase{-1, "-1.0"}, NumberCase{0.1, "0.1"},
-                    NumberCase{1.0 / 3, "0.3333333333333333"}, NumberCase{0.001, "0.001"},
-                    NumberCase{0.0001, "0.0001"}, NumberCase{1440.25, "1440.25"},
+    testing::Values(NumberCase{"zero", 0, "0.0"}, NumberCase{"negativeZero", -0.0, "-0.0"},
+                    NumberCase{"whole", 720, "720.0"}, NumberCase{"half", 462.5, "462.5"},
+                    NumberCase{"negativeWhole", -1, "-1.0"}, NumberCase{"oneTenth", 0.1, "0.1"},
+                    NumberCase{"oneThird", 1.0 / 3, "0.3333333333333333"},
+                    NumberCase{"oneThousandth", 0.001, "0.001"}, NumberCase{"oneTenThousandth", 0.0001, "0.0001"},
+                    NumberCase{"quarter", 1440.25, "1440.25"},
                     // Whole numbers keep the plain spelling however many zeros they end in.
-                    NumberCase{100000, "100000.0"}, NumberCase{1000000, "1000000.0"},
-                    NumberCase{-2000000, "-2000000.0"}, NumberCase{1e15, "1000000000000000.0"},
-                    NumberCase{9007199254740992.0, "9007199254740992.0"}, NumberCase{1e16, "1e+16"},
-                    NumberCase{1e300, "1e+300"}, NumberCase{0.00001, "1e-05"}, NumberCase{1.5e-7, "1.5e-07"},
-                    NumberCase{std::numeric_limits<double>::infinity(), "inf"},
-                    NumberCase{-std::numeric_limits<double>::infinity(), "-inf"},
-                    NumberCase{std::numeric_limits<double>::quiet_NaN(), "nan"}));
+                    NumberCase{"hundredThousand", 100000, "100000.0"}, NumberCase{"million", 1000000, "1000000.0"},
+                    NumberCase{"negativeMillions", -2000000, "-2000000.0"},
+                    NumberCase{"tenToThe15", 1e15, "1000000000000000.0"},
+                    NumberCase{"twoToThe53", 9007199254740992.0, "9007199254740992.0"},
+                    NumberCase{"tenToThe16", 1e16, "1e+16"}, NumberCase{"tenToThe300", 1e300, "1e+300"},
+                    NumberCase{"tenToTheMinus5", 0.00001, "1e-05"}, NumberCase{"tinyFraction", 1.5e-7, "1.5e-07"},
+                    NumberCase{"infinity", std::numeric_limits<double>::infinity(), "inf"},
+                    NumberCase{"negativeInfinity", -std::numeric_limits<double>::infinity(), "-inf"},
+                    NumberCase{"notANumber", std::numeric_limits<double>::quiet_NaN(), "nan"}),
+    movlet::test::CaseName());
 
 TEST(NumberTextRoundTrip, ReadsBackToTheSameValue)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestPrinters.h"
 
 #include "model/PreferencesCoding.h"
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"sizeAsObject", "centerAbsoluteSize", {{"width", 1}, {"height", 2}}},
         RejectCase{"sizeNullElement", "centerAbsoluteSize", json::array({nullptr, 2})},
         RejectCase{"sizeStringElement", "centerRelativeFraction", json::array({"0.5", 0.5})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 struct BadTextCase {
     const char* name;
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadTextCase{"trailingNul", std::string("{\"showInDock\": true}\0", 21)},
                     BadTextCase{"textAfterNul", std::string("{}\0{\"showInDock\": 1}", 20)},
                     BadTextCase{"unbalancedDeepNesting", std::string(500000, '[')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(PreferencesDecodingLimits, HugeDocumentIsRejectedUnread)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CoreTestPrinters.h"
 
 #include "model/DefaultShortcuts.h"
@@ -28,6 +29,7 @@ TEST(KeyCombo, AnyModifierBitCounts)
 // --- ModifierBridge --------------------------------------------------------------
 
 struct BridgeCase {
+    const char* name;
     std::uint32_t carbon;
     std::uint64_t cocoa;
 };
@@ -41,9 +43,12 @@ TEST_P(ModifierBridgeBits, MapsBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModifierBridgeBits,
-                         testing::Values(BridgeCase{0, 0}, BridgeCase{0x0100, 0x100000}, BridgeCase{0x0200, 0x20000},
-                                         BridgeCase{0x0800, 0x80000}, BridgeCase{0x1000, 0x40000},
-                                         BridgeCase{0x1A00, 0xE0000}, BridgeCase{0x1B00, 0x1E0000}));
+                         testing::Values(BridgeCase{"none", 0, 0}, BridgeCase{"command", 0x0100, 0x100000},
+                                         BridgeCase{"shift", 0x0200, 0x20000}, BridgeCase{"option", 0x0800, 0x80000},
+                                         BridgeCase{"control", 0x1000, 0x40000},
+                                         BridgeCase{"controlOptionShift", 0x1A00, 0xE0000},
+                                         BridgeCase{"allFour", 0x1B00, 0x1E0000}),
+                         movlet::test::CaseName());
 
 TEST(ModifierBridge, DropsEveryOtherBit)
 {
@@ -58,6 +63,7 @@ TEST(ModifierBridge, DropsEveryOtherBit)
 // --- ShortcutFormatter ------------------------------------------------------------
 
 struct KeyTextCase {
+    const char* name;
     std::uint32_t keyCode;
     const char* text;
 };
@@ -71,33 +77,42 @@ TEST_P(SpecialAndCharacterKeys, HaveTheirLabels)
 
 INSTANTIATE_TEST_SUITE_P(
     SpecialKeys, SpecialAndCharacterKeys,
-    testing::Values(KeyTextCase{123, "\u2190"}, KeyTextCase{124, "\u2192"}, KeyTextCase{126, "\u2191"},
-                    KeyTextCase{125, "\u2193"}, KeyTextCase{36, "\u21A9"}, KeyTextCase{49, "Space"},
-                    KeyTextCase{53, "\u238B"}, KeyTextCase{51, "\u232B"}, KeyTextCase{48, "\u21E5"},
-                    KeyTextCase{117, "\u2326"}, KeyTextCase{115, "\u2196"}, KeyTextCase{119, "\u2198"},
-                    KeyTextCase{116, "\u21DE"}, KeyTextCase{121, "\u21DF"}));
+    testing::Values(KeyTextCase{"leftArrow", 123, "\u2190"}, KeyTextCase{"rightArrow", 124, "\u2192"},
+                    KeyTextCase{"upArrow", 126, "\u2191"}, KeyTextCase{"downArrow", 125, "\u2193"},
+                    KeyTextCase{"return", 36, "\u21A9"}, KeyTextCase{"space", 49, "Space"},
+                    KeyTextCase{"escape", 53, "\u238B"}, KeyTextCase{"delete", 51, "\u232B"},
+                    KeyTextCase{"tab", 48, "\u21E5"}, KeyTextCase{"forwardDelete", 117, "\u2326"},
+                    KeyTextCase{"home", 115, "\u2196"}, KeyTextCase{"end", 119, "\u2198"},
+                    KeyTextCase{"pageUp", 116, "\u21DE"}, KeyTextCase{"pageDown", 121, "\u21DF"}),
+    movlet::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     CharacterKeys, SpecialAndCharacterKeys,
-    testing::Values(KeyTextCase{0, "A"}, KeyTextCase{11, "B"}, KeyTextCase{8, "C"}, KeyTextCase{2, "D"},
-                    KeyTextCase{14, "E"}, KeyTextCase{3, "F"}, KeyTextCase{5, "G"}, KeyTextCase{4, "H"},
-                    KeyTextCase{34, "I"}, KeyTextCase{38, "J"}, KeyTextCase{40, "K"}, KeyTextCase{37, "L"},
-                    KeyTextCase{46, "M"}, KeyTextCase{45, "N"}, KeyTextCase{31, "O"}, KeyTextCase{35, "P"},
-                    KeyTextCase{12, "Q"}, KeyTextCase{15, "R"}, KeyTextCase{1, "S"}, KeyTextCase{17, "T"},
-                    KeyTextCase{32, "U"}, KeyTextCase{9, "V"}, KeyTextCase{13, "W"}, KeyTextCase{7, "X"},
-                    KeyTextCase{16, "Y"}, KeyTextCase{6, "Z"}, KeyTextCase{29, "0"}, KeyTextCase{18, "1"},
-                    KeyTextCase{19, "2"}, KeyTextCase{20, "3"}, KeyTextCase{21, "4"}, KeyTextCase{23, "5"},
-                    KeyTextCase{22, "6"}, KeyTextCase{26, "7"}, KeyTextCase{28, "8"}, KeyTextCase{25, "9"},
-                    KeyTextCase{44, "/"}, KeyTextCase{47, "."}, KeyTextCase{43, ","}, KeyTextCase{27, "-"},
-                    KeyTextCase{24, "="}));
+    testing::Values(KeyTextCase{"keyA", 0, "A"}, KeyTextCase{"keyB", 11, "B"}, KeyTextCase{"keyC", 8, "C"},
+                    KeyTextCase{"keyD", 2, "D"}, KeyTextCase{"keyE", 14, "E"}, KeyTextCase{"keyF", 3, "F"},
+                    KeyTextCase{"keyG", 5, "G"}, KeyTextCase{"keyH", 4, "H"}, KeyTextCase{"keyI", 34, "I"},
+                    KeyTextCase{"keyJ", 38, "J"}, KeyTextCase{"keyK", 40, "K"}, KeyTextCase{"keyL", 37, "L"},
+                    KeyTextCase{"keyM", 46, "M"}, KeyTextCase{"keyN", 45, "N"}, KeyTextCase{"keyO", 31, "O"},
+                    KeyTextCase{"keyP", 35, "P"}, KeyTextCase{"keyQ", 12, "Q"}, KeyTextCase{"keyR", 15, "R"},
+                    KeyTextCase{"keyS", 1, "S"}, KeyTextCase{"keyT", 17, "T"}, KeyTextCase{"keyU", 32, "U"},
+                    KeyTextCase{"keyV", 9, "V"}, KeyTextCase{"keyW", 13, "W"}, KeyTextCase{"keyX", 7, "X"},
+                    KeyTextCase{"keyY", 16, "Y"}, KeyTextCase{"keyZ", 6, "Z"}, KeyTextCase{"key0", 29, "0"},
+                    KeyTextCase{"key1", 18, "1"}, KeyTextCase{"key2", 19, "2"}, KeyTextCase{"key3", 20, "3"},
+                    KeyTextCase{"key4", 21, "4"}, KeyTextCase{"key5", 23, "5"}, KeyTextCase{"key6", 22, "6"},
+                    KeyTextCase{"key7", 26, "7"}, KeyTextCase{"key8", 28, "8"}, KeyTextCase{"key9", 25, "9"},
+                    KeyTextCase{"slash", 44, "/"}, KeyTextCase{"period", 47, "."}, KeyTextCase{"comma", 43, ","},
+                    KeyTextCase{"minus", 27, "-"}, KeyTextCase{"equals", 24, "="}),
+    movlet::test::CaseName());
 
-// F1, F5, semicolon, quote, brackets, backslash, grave, keypad 1, Caps Lock, Help, far out of range.
-INSTANTIATE_TEST_SUITE_P(KeysInNoTable, SpecialAndCharacterKeys,
-                         testing::Values(KeyTextCase{122, "?"}, KeyTextCase{96, "?"}, KeyTextCase{41, "?"},
-                                         KeyTextCase{39, "?"}, KeyTextCase{33, "?"}, KeyTextCase{30, "?"},
-                                         KeyTextCase{42, "?"}, KeyTextCase{50, "?"}, KeyTextCase{83, "?"},
-                                         KeyTextCase{57, "?"}, KeyTextCase{114, "?"}, KeyTextCase{10, "?"},
-                                         KeyTextCase{4294967295u, "?"}));
+INSTANTIATE_TEST_SUITE_P(
+    KeysInNoTable, SpecialAndCharacterKeys,
+    testing::Values(KeyTextCase{"f1", 122, "?"}, KeyTextCase{"f5", 96, "?"}, KeyTextCase{"semicolon", 41, "?"},
+                    KeyTextCase{"quote", 39, "?"}, KeyTextCase{"leftBracket", 33, "?"},
+                    KeyTextCase{"rightBracket", 30, "?"}, KeyTextCase{"backslash", 42, "?"},
+                    KeyTextCase{"grave", 50, "?"}, KeyTextCase{"keypad1", 83, "?"}, KeyTextCase{"capsLock", 57, "?"},
+                    KeyTextCase{"help", 114, "?"}, KeyTextCase{"isoSection", 10, "?"},
+                    KeyTextCase{"farOutOfRange", 4294967295u, "?"}),
+    movlet::test::CaseName());
 
 TEST(ShortcutFormatterText, ModifiersInFixedOrderThenKey)
 {
@@ -113,6 +128,7 @@ TEST(ShortcutFormatterText, ModifiersInFixedOrderThenKey)
 }
 
 struct MenuKeyCase {
+    const char* name;
     std::uint32_t keyCode;
     std::optional<std::string> expected;
 };
@@ -126,20 +142,25 @@ TEST_P(MenuKeyEquivalent, FunctionKeyScalarElseLowerCaseCharacter)
 
 INSTANTIATE_TEST_SUITE_P(
     FunctionKeyScalars, MenuKeyEquivalent,
-    testing::Values(MenuKeyCase{126, "\uF700"}, MenuKeyCase{125, "\uF701"}, MenuKeyCase{123, "\uF702"},
-                    MenuKeyCase{124, "\uF703"}, MenuKeyCase{115, "\uF729"}, MenuKeyCase{119, "\uF72B"},
-                    MenuKeyCase{116, "\uF72C"}, MenuKeyCase{121, "\uF72D"}));
+    testing::Values(MenuKeyCase{"upArrow", 126, "\uF700"}, MenuKeyCase{"downArrow", 125, "\uF701"},
+                    MenuKeyCase{"leftArrow", 123, "\uF702"}, MenuKeyCase{"rightArrow", 124, "\uF703"},
+                    MenuKeyCase{"home", 115, "\uF729"}, MenuKeyCase{"end", 119, "\uF72B"},
+                    MenuKeyCase{"pageUp", 116, "\uF72C"}, MenuKeyCase{"pageDown", 121, "\uF72D"}),
+    movlet::test::CaseName());
 
-INSTANTIATE_TEST_SUITE_P(Characters, MenuKeyEquivalent,
-                         testing::Values(MenuKeyCase{0, "a"}, MenuKeyCase{46, "m"}, MenuKeyCase{6, "z"},
-                                         MenuKeyCase{29, "0"}, MenuKeyCase{44, "/"}, MenuKeyCase{24, "="}));
+INSTANTIATE_TEST_SUITE_P(
+    Characters, MenuKeyEquivalent,
+    testing::Values(MenuKeyCase{"keyA", 0, "a"}, MenuKeyCase{"keyM", 46, "m"}, MenuKeyCase{"keyZ", 6, "z"},
+                    MenuKeyCase{"key0", 29, "0"}, MenuKeyCase{"slash", 44, "/"}, MenuKeyCase{"equals", 24, "="}),
+    movlet::test::CaseName());
 
-// Return, Space, Escape, Delete, Tab, Forward Delete, F1.
-INSTANTIATE_TEST_SUITE_P(None, MenuKeyEquivalent,
-                         testing::Values(MenuKeyCase{36, std::nullopt}, MenuKeyCase{49, std::nullopt},
-                                         MenuKeyCase{53, std::nullopt}, MenuKeyCase{51, std::nullopt},
-                                         MenuKeyCase{48, std::nullopt}, MenuKeyCase{117, std::nullopt},
-                                         MenuKeyCase{122, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    None, MenuKeyEquivalent,
+    testing::Values(MenuKeyCase{"return", 36, std::nullopt}, MenuKeyCase{"space", 49, std::nullopt},
+                    MenuKeyCase{"escape", 53, std::nullopt}, MenuKeyCase{"delete", 51, std::nullopt},
+                    MenuKeyCase{"tab", 48, std::nullopt}, MenuKeyCase{"forwardDelete", 117, std::nullopt},
+                    MenuKeyCase{"f1", 122, std::nullopt}),
+    movlet::test::CaseName());
 
 TEST(MenuKeyEquivalentEncoding, FunctionKeyIsOneCharacterOfUtf8)
 {

@@ -1,3 +1,5 @@
+#include "CaseName.h"
+
 #include "window/WorkspaceLayout.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"HugeRowsAreOneColumn", Layout{O::alongRows, 0, 0xFFFFFFFF, C::topLeft}, 4, {{0}, {1}, {2}, {3}}},
         GridCase{"HugeBothAlongColumns", Layout{O::alongColumns, 0xFFFFFFFF, 0xFFFFFFFF, C::bottomLeft}, 3,
                  {{2}, {1}, {0}}}),
-    [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+    movlet::test::CaseName());
 
 TEST(WorkspaceLayout, NoNeighbourForCountsThatAreNoChoiceOrNotBelievable)
 {

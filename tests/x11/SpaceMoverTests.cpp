@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestClient.h"
 #include "X11Drivers.h"
 #include "X11SpaceMover.h"
@@ -93,7 +94,8 @@ TEST_P(SpaceMover, NextAndPreviousMoveTheXtermAndTheViewFollows)
     expectXtermShownOn(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, SpaceMover, ::testing::Values("openbox", "fluxbox"));
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SpaceMover, ::testing::Values("openbox", "fluxbox"),
+                         movlet::test::CaseName());
 
 class OpenboxSpaceMover : public SpaceMover {};
 
@@ -192,7 +194,7 @@ TEST_P(OpenboxSpaceMover, ThePlatformDriversMoveTheWindowAsTheSettingSays)
     EXPECT_EQ(currentDesktop(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Openbox, OpenboxSpaceMover, ::testing::Values("openbox"));
+INSTANTIATE_TEST_SUITE_P(Openbox, OpenboxSpaceMover, ::testing::Values("openbox"), movlet::test::CaseName());
 
 // A manager of the test's own: it claims workspaces, and answers a move
 // request, or not, as each test says.

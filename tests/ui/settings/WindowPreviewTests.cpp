@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "PreviewHeader.h"
 #include "WindowPreview.h"
 #include "model/Preferences.h"
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                      p.centerAbsoluteSize = {1, 1};
                  },
                  {800 * 0.145, 512 * 0.145, 2, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(WindowPreview, SizeAndTheActionsWithoutATile)
 {

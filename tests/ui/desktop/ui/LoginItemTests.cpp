@@ -1,4 +1,5 @@
 #include "AutostartLoginItem.h"
+#include "CaseName.h"
 #include "DesktopEntry.h"
 #include "FakeEnvironment.h"
 #include "TemporaryFolder.h"
@@ -29,6 +30,7 @@ void writeFile(const std::string& path, const std::string& text)
 }
 
 struct ExecCase {
+    const char* name;
     std::string path;
     std::string execLine; // as it stands in the file
 };
@@ -43,15 +45,16 @@ TEST_P(ExecQuoting, QuotesEscapesAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ExecQuoting,
-    testing::Values(ExecCase{"/usr/bin/movlet", R"("/usr/bin/movlet")"},
-                    ExecCase{"/opt/My Apps/movlet", R"("/opt/My Apps/movlet")"},
-                    ExecCase{R"(/opt/"quoted"/movlet)", R"("/opt/\\"quoted\\"/movlet")"},
-                    ExecCase{"/opt/$HOME/movlet", R"("/opt/\\$HOME/movlet")"},
-                    ExecCase{"/opt/`id`/movlet", R"("/opt/\\`id\\`/movlet")"},
-                    ExecCase{"/opt/100%/%f/movlet", R"("/opt/100%%/%%f/movlet")"},
-                    ExecCase{R"(/opt/back\slash/movlet)", R"("/opt/back\\\\slash/movlet")"},
-                    ExecCase{"/opt/tab\there/movlet", R"("/opt/tab\there/movlet")"},
-                    ExecCase{R"(/o p/"$`\%/m)", R"("/o p/\\"\\$\\`\\\\%%/m")"}));
+    testing::Values(ExecCase{"plain", "/usr/bin/movlet", R"("/usr/bin/movlet")"},
+                    ExecCase{"space", "/opt/My Apps/movlet", R"("/opt/My Apps/movlet")"},
+                    ExecCase{"doubleQuote", R"(/opt/"quoted"/movlet)", R"("/opt/\\"quoted\\"/movlet")"},
+                    ExecCase{"dollar", "/opt/$HOME/movlet", R"("/opt/\\$HOME/movlet")"},
+                    ExecCase{"backtick", "/opt/`id`/movlet", R"("/opt/\\`id\\`/movlet")"},
+                    ExecCase{"percent", "/opt/100%/%f/movlet", R"("/opt/100%%/%%f/movlet")"},
+                    ExecCase{"backslash", R"(/opt/back\slash/movlet)", R"("/opt/back\\\\slash/movlet")"},
+                    ExecCase{"tab", "/opt/tab\there/movlet", R"("/opt/tab\there/movlet")"},
+                    ExecCase{"everySpecialCharacter", R"(/o p/"$`\%/m)", R"("/o p/\\"\\$\\`\\\\%%/m")"}),
+    movlet::test::CaseName());
 
 TEST(DesktopEntry, BrokenQuotingReadsAsNothingAndUnquotedArgumentsSplit)
 {

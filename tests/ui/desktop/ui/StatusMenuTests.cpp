@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "FakeEnvironment.h"
 #include "StatusMenuController.h"
 #include "hotkeys/FakeHotKeyService.h"
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"[Window]", "Center", "---", "Settings\u2026", "About Movlet", "Quit Movlet"}},
         MenuCase{"nothingVisible", [](Preferences& p) { p.visibleActions.clear(); },
                  {"Settings\u2026", "About Movlet", "Quit Movlet"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    movlet::test::CaseName());
 
 TEST(StatusMenu, ItemsCarryRawValueIdentifierIconAndShortcutText)
 {
