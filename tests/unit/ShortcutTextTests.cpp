@@ -2,6 +2,8 @@
 #include "hotkeys/HotKeyCenter.h"
 #include "keys/ShortcutText.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 using namespace movlet;
@@ -20,6 +22,7 @@ TEST(ShortcutText, ModifierNamesInDesktopOrderJoinedWithPlus)
 }
 
 struct KeyCase {
+    const char* name;
     std::uint32_t keyCode;
     const char* text;
 };
@@ -30,13 +33,17 @@ TEST_P(ShortcutKeyNames, OnTheUSLayout) { EXPECT_EQ(ShortcutText::keyText(GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutKeyNames,
-    testing::Values(KeyCase{126, "\u2191"}, KeyCase{125, "\u2193"}, KeyCase{36, "Return"}, KeyCase{53, "Esc"},
-                    KeyCase{51, "Backspace"}, KeyCase{117, "Delete"}, KeyCase{48, "Tab"}, KeyCase{115, "Home"},
-                    KeyCase{119, "End"}, KeyCase{116, "Page Up"}, KeyCase{121, "Page Down"}, KeyCase{46, "M"},
-                    KeyCase{44, "/"}, KeyCase{29, "0"}, KeyCase{41, ";"}, KeyCase{33, "["}, KeyCase{50, "`"},
-                    KeyCase{122, "F1"}, KeyCase{109, "F10"}, KeyCase{90, "F20"},
+    testing::Values(KeyCase{"upArrow", 126, "\u2191"}, KeyCase{"downArrow", 125, "\u2193"},
+                    KeyCase{"returnKey", 36, "Return"}, KeyCase{"escape", 53, "Esc"},
+                    KeyCase{"backspace", 51, "Backspace"}, KeyCase{"forwardDelete", 117, "Delete"},
+                    KeyCase{"tab", 48, "Tab"}, KeyCase{"home", 115, "Home"}, KeyCase{"end", 119, "End"},
+                    KeyCase{"pageUp", 116, "Page Up"}, KeyCase{"pageDown", 121, "Page Down"},
+                    KeyCase{"keyM", 46, "M"}, KeyCase{"slash", 44, "/"}, KeyCase{"key0", 29, "0"},
+                    KeyCase{"semicolon", 41, ";"}, KeyCase{"leftBracket", 33, "["}, KeyCase{"grave", 50, "`"},
+                    KeyCase{"f1", 122, "F1"}, KeyCase{"f10", 109, "F10"}, KeyCase{"f20", 90, "F20"},
                     // A keypad key types no character; 200 is no key at all.
-                    KeyCase{83, "?"}, KeyCase{200, "?"}));
+                    KeyCase{"keypadDecimal", 83, "?"}, KeyCase{"noKeyAtAll", 200, "?"}),
+    test::CaseName());
 
 TEST(ShortcutText, TheActiveLayoutNamesCharacterKeysOnly)
 {
@@ -48,6 +55,7 @@ TEST(ShortcutText, TheActiveLayoutNamesCharacterKeysOnly)
 }
 
 struct KeysymCase {
+    const char* name;
     std::uint32_t keysym;
     std::optional<std::string> label;
 };
@@ -58,13 +66,16 @@ TEST_P(KeysymLabels, CharacterOfTheKeysym) { EXPECT_EQ(KeysymLabel::forKeysym(Ge
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeysymLabels,
-    testing::Values(KeysymCase{'z', "Z"}, KeysymCase{'Q', "Q"}, KeysymCase{',', ","}, KeysymCase{0xf6, "\u00d6"},
-                    KeysymCase{0xe9, "\u00c9"}, KeysymCase{0xdf, "\u00df"}, KeysymCase{0xf7, "\u00f7"},
-                    KeysymCase{0xfe52, "^"}, KeysymCase{0xfe51, "\u00b4"}, KeysymCase{0x10020ac, "\u20ac"},
-                    // Space, no-break space, Return, Left, a surrogate and a keysym out of range.
-                    KeysymCase{0x20, std::nullopt}, KeysymCase{0xa0, std::nullopt}, KeysymCase{0xff0d, std::nullopt},
-                    KeysymCase{0xff51, std::nullopt}, KeysymCase{0x100d800, std::nullopt},
-                    KeysymCase{0x1110000, std::nullopt}));
+    testing::Values(KeysymCase{"lowercaseLetter", 'z', "Z"}, KeysymCase{"uppercaseLetter", 'Q', "Q"},
+                    KeysymCase{"comma", ',', ","}, KeysymCase{"oWithDiaeresis", 0xf6, "\u00d6"},
+                    KeysymCase{"eWithAcute", 0xe9, "\u00c9"}, KeysymCase{"sharpS", 0xdf, "\u00df"},
+                    KeysymCase{"division", 0xf7, "\u00f7"}, KeysymCase{"deadCircumflex", 0xfe52, "^"},
+                    KeysymCase{"deadAcute", 0xfe51, "\u00b4"}, KeysymCase{"unicodeEuro", 0x10020ac, "\u20ac"},
+                    KeysymCase{"space", 0x20, std::nullopt}, KeysymCase{"noBreakSpace", 0xa0, std::nullopt},
+                    KeysymCase{"returnKey", 0xff0d, std::nullopt}, KeysymCase{"leftArrow", 0xff51, std::nullopt},
+                    KeysymCase{"surrogate", 0x100d800, std::nullopt},
+                    KeysymCase{"outOfRange", 0x1110000, std::nullopt}),
+    test::CaseName());
 
 TEST(HotKeyCenterKeyLabels, FollowsTheServiceAndTellsSubscribers)
 {
