@@ -24,6 +24,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(XAtom::count)> atomNa
     "_NET_FRAME_EXTENTS",
     "_NET_REQUEST_FRAME_EXTENTS",
     "_GTK_FRAME_EXTENTS",
+    "_GTK_EDGE_CONSTRAINTS",
     "_NET_MOVERESIZE_WINDOW",
     "_NET_WM_STATE",
     "_NET_WM_STATE_MAXIMIZED_VERT",
