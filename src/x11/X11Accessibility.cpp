@@ -742,12 +742,12 @@ bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
                               const Request& asked)
 {
     bool heard = false;
-    // Counted from the write: one long since done costs nothing.
-    const auto cap = since + timing.settleCap;
     // mutter restates a window's edge constraints after every request it
     // handles, refused or not, and can stall for hundreds of milliseconds
     // while it draws: there silence means busy, not refused.
     const bool answersEveryRequest = x->windowManagerSupports(XAtom::GTK_EDGE_CONSTRAINTS);
+    // Counted from the write: one long since done costs nothing.
+    const auto cap = since + (answersEveryRequest ? timing.busyCap : timing.settleCap);
     auto deadline = answersEveryRequest ? cap : std::min(cap, since + timing.silentCap);
     const xcb_atom_t marker = x->atom(XAtom::NET_WM_STATE);
     const auto shown = [&] {

@@ -23,6 +23,9 @@ public:
         // However busy the other side is, one settle ends here; a request the
         // manager has taken may show late (mutter took 150 ms to show a move).
         std::chrono::milliseconds settleCap{300};
+        // A manager that answers every request it handles is only busy while
+        // silent: a fresh mutter handled nothing for up to 430 ms.
+        std::chrono::milliseconds busyCap{600};
         // How long a manager may take to restore a frame as it leaves a state,
         // and how long the restored frame must hold still (openbox and GTK 4
         // take up to 12 ms between their steps).

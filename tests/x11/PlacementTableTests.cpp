@@ -83,13 +83,10 @@ protected:
         }
     }
 
-    // awesome 4.3 keeps a window maximized whatever a pager asks; mutter
-    // at times keeps a terminal at the target's corner rather than centred
-    // in its last cell.
+    // awesome 4.3 keeps a window maximized whatever a pager asks.
     bool missesAreKnown(const std::string& what) const
     {
-        const auto& [manager, client] = GetParam();
-        return (manager == "awesome" && what == "maximized left") || (manager == "mutter" && client == "xterm");
+        return std::get<0>(GetParam()) == "awesome" && what == "maximized left";
     }
 
     // A fresh mutter handles nothing for up to 430 ms at a time while it
