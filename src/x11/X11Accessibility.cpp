@@ -743,8 +743,8 @@ bool X11Accessibility::settle(xcb_window_t client, int markers, X11Connection::C
 {
     bool heard = false;
     // mutter restates a window's edge constraints after every request it
-    // handles, refused or not, and can stall for hundreds of milliseconds
-    // while it draws: there silence means busy, not refused.
+    // handles, refused or not, and in its first seconds handles nothing for
+    // hundreds of milliseconds: there silence means busy, not refused.
     const bool answersEveryRequest = x->windowManagerSupports(XAtom::GTK_EDGE_CONSTRAINTS);
     // Counted from the write: one long since done costs nothing.
     const auto cap = since + (answersEveryRequest ? timing.busyCap : timing.settleCap);

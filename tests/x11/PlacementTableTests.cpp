@@ -89,9 +89,8 @@ protected:
         return std::get<0>(GetParam()) == "awesome" && what == "maximized left";
     }
 
-    // A fresh mutter handles nothing for up to 430 ms at a time while it
-    // draws its first frames (none seen two seconds on): an action then
-    // lands, late.
+    // A fresh mutter handles nothing for up to 430 ms at a time in its
+    // first seconds (none seen two seconds on): an action then lands, late.
     bool stallsAtStartUp() const { return std::get<0>(GetParam()) == "mutter"; }
 
     bool isMaximized()
