@@ -237,12 +237,6 @@ std::vector<std::string> XSession::windowManagerCommand(const Options& options) 
 std::vector<std::string> XSession::managerProgram(const Options& options) const
 {
     const std::string& name = options.windowManager;
-    if (name == "fluxbox") {
-        // Its styles set a wallpaper through fbsetbg, which finds no setter
-        // here and says so in an xmessage window that takes the focus.
-        std::filesystem::create_directories(home + "/.fluxbox");
-        std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
-    }
     if (name == "openbox" && !options.openboxConfig.empty()) {
         const std::string path = home + "/openbox-rc.xml";
         std::ofstream(path) << options.openboxConfig;
