@@ -167,49 +167,52 @@ XEvent X11Connection::readEvent()
 void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
 {
     const std::uint8_t type = event.response_type & 0x7f;
-    std::optional<xcb_window_t> window;
-    bool everything = false;
+    const auto note = [&](xcb_window_t window, bool came) { layoutChanges.windows.emplace_back(window, came); };
     switch (type) {
     case XCB_MAP_NOTIFY:
-        window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+        note(reinterpret_cast<const xcb_map_notify_event_t&>(event).window, true);
         break;
     case XCB_UNMAP_NOTIFY:
-        window = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+        note(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, false);
         break;
     case XCB_DESTROY_NOTIFY:
-        window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        note(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window, false);
         break;
-    case XCB_REPARENT_NOTIFY:
-        window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
+    case XCB_REPARENT_NOTIFY: {
+        // Into a frame is how a reparenting manager takes a client on.
+        const auto& r = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        note(r.window, r.parent != rootWindow);
         break;
+    }
     case XCB_CONFIGURE_NOTIFY:
-        everything = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == rootWindow;
+        layoutChanges.everything |= reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == rootWindow;
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         const auto is = [&](std::initializer_list<XAtom> which) {
             return std::any_of(which.begin(), which.end(), [&](XAtom a) { return p.atom == atom(a); });
         };
-        if (is({XAtom::NET_WM_STRUT, XAtom::NET_WM_STRUT_PARTIAL})) {
-            window = p.window;
+        if (p.window == rootWindow) {
+            layoutChanges.workArea |= is({XAtom::NET_WORKAREA, XAtom::NET_CURRENT_DESKTOP});
+        } else if (is({XAtom::NET_WM_STRUT, XAtom::NET_WM_STRUT_PARTIAL, XAtom::NET_WM_WINDOW_TYPE})) {
+            note(p.window, true);
         }
-        everything = p.window == rootWindow
-            && is({XAtom::NET_WORKAREA, XAtom::NET_CURRENT_DESKTOP, XAtom::NET_CLIENT_LIST});
         break;
     }
     default:
         // Every RandR event (screen, CRTC, output changes) can move monitors.
-        everything = randrFirstEvent != 0 && type >= randrFirstEvent && type < randrFirstEvent + 2;
+        layoutChanges.everything |= randrFirstEvent != 0 && type >= randrFirstEvent && type < randrFirstEvent + 2;
         break;
     }
-    // Past a few dozen windows, reading everything again is as cheap.
-    constexpr std::size_t mostWindows = 64;
-    if (everything || (window && layoutChanges.windows.size() >= mostWindows)) {
-        layoutChanges.everything = true;
-        layoutChanges.windows.clear();
-    } else if (window && !layoutChanges.everything) {
-        layoutChanges.windows.push_back(*window);
+}
+
+bool X11Connection::followLayout()
+{
+    if (!layoutFollower || layoutChanges.empty()) {
+        return false;
     }
+    layoutFollower();
+    return true;
 }
 
 void X11Connection::noteRootChange(const xcb_generic_event_t& event)

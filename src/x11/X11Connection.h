@@ -97,13 +97,23 @@ public:
     void takeInPendingEvents();
 
     // What the events read since the last call say about displays and their
-    // usable areas: the windows that came, went or changed their struts, or
-    // that anything may have changed (the root resized, RandR, root properties).
+    // usable areas, in the order they came: windows that may have come with
+    // struts (mapped on the root, framed by the window manager, struts or type
+    // changed) and windows that went (unmapped, destroyed, back on the root);
+    // the work area or desktop changed, which the manager does when struts
+    // change anywhere; or that anything may have changed (root resized, RandR).
     struct LayoutChanges {
         bool everything = false;
-        std::vector<xcb_window_t> windows;
+        bool workArea = false;
+        std::vector<std::pair<xcb_window_t, bool>> windows; // the window, and whether it came
+        bool empty() const { return !everything && !workArea && windows.empty(); }
     };
     LayoutChanges takeLayoutChanges() { return std::exchange(layoutChanges, {}); }
+    // Runs after the event loop's dispatch of a burst while layout changes are
+    // waiting, so that they are read then and not by the next action.
+    void setLayoutFollower(std::function<void()> follower) { layoutFollower = std::move(follower); }
+    // True when the follower ran: its replies may have queued more events.
+    bool followLayout();
     // Changes whenever an event concerning `window` is read, and whenever the
     // window asked about changes: one window is followed at a time.
     std::uint64_t eventStamp(xcb_window_t window);
@@ -158,6 +168,7 @@ private:
     std::uint64_t followedStamp = 0;
     std::uint8_t randrFirstEvent = 0;
     std::function<void()> lostHandler;
+    std::function<void()> layoutFollower;
     bool lostReported = false;
 };
 

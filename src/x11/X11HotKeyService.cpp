@@ -267,18 +267,22 @@ void X11HotKeyService::dispatchPendingEvents()
 {
     bool mappingChanged = false;
     bool groupChanged = false;
-    while (XEvent event = x->nextPendingEvent()) {
-        const std::uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-            handleKey(*reinterpret_cast<const xcb_key_press_event_t*>(event.get()), type == XCB_KEY_PRESS);
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            mappingChanged = true;
-        } else if (xkbFirstEvent != 0 && type == xkbFirstEvent) {
-            const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(event.get())[1];
-            mappingChanged |= xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY;
-            groupChanged |= xkbType == XCB_XKB_STATE_NOTIFY;
+    // Windows that came or went are read after each burst (for their struts);
+    // those replies can queue more events.
+    do {
+        while (XEvent event = x->nextPendingEvent()) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                handleKey(*reinterpret_cast<const xcb_key_press_event_t*>(event.get()), type == XCB_KEY_PRESS);
+            } else if (type == XCB_MAPPING_NOTIFY) {
+                mappingChanged = true;
+            } else if (xkbFirstEvent != 0 && type == xkbFirstEvent) {
+                const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(event.get())[1];
+                mappingChanged |= xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY;
+                groupChanged |= xkbType == XCB_XKB_STATE_NOTIFY;
+            }
         }
-    }
+    } while (x->followLayout());
     // One regrab for a burst of notifications.
     if (mappingChanged) {
         keyboardChanged();

@@ -71,7 +71,7 @@ std::optional<CGRect> workArea(X11Connection& x)
 X11ScreenProvider::X11ScreenProvider(std::shared_ptr<X11Connection> connection) : x(std::move(connection))
 {
     // What tells a reading is out of date: windows coming and going, the root
-    // resized (xrandr --setmonitor sends only that), root properties, RandR.
+    // resized (xrandr --setmonitor sends only that), the work area, RandR.
     x->selectInput(x->root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
                                   | XCB_EVENT_MASK_PROPERTY_CHANGE);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(x->get(), &xcb_randr_id);
@@ -82,29 +82,39 @@ X11ScreenProvider::X11ScreenProvider(std::shared_ptr<X11Connection> connection) 
         x->setRandrFirstEvent(randr->first_event);
     }
     x->flush();
+    x->setLayoutFollower([this] { follow(); });
 }
 
-std::vector<DisplayInfo> X11ScreenProvider::displays() const
+X11ScreenProvider::~X11ScreenProvider()
 {
-    if (!x->alive()) {
-        last.reset();
-        return {};
-    }
-    x->takeInPendingEvents();
+    x->setLayoutFollower(nullptr);
+}
+
+void X11ScreenProvider::follow() const
+{
     auto changes = x->takeLayoutChanges();
-    if (!last || changes.everything) {
-        last.emplace();
-        last->root = rootSize(*x);
-        last->monitors = monitors(*x, last->root);
-        // Panels drawn by the window manager itself (fluxbox's toolbar) show only
-        // in the work area, which is trustworthy for a single monitor alone.
+    if (!last) {
+        return; // the first reading reads everything
+    }
+    if (changes.everything) {
+        last.reset();
+        return;
+    }
+    if (changes.workArea) {
+        // The manager reckons the work area from every window's struts: one
+        // that set its own while not watched shows here.
         last->workArea = last->monitors.size() == 1 ? workArea(*x) : std::nullopt;
         last->struts.scan(*x, last->root);
     } else if (!changes.windows.empty()) {
-        last->struts.update(*x, last->root, std::move(changes.windows));
+        last->struts.update(*x, last->root, changes.windows);
     } else {
-        return last->displays;
+        return;
     }
+    reckonDisplays();
+}
+
+void X11ScreenProvider::reckonDisplays() const
+{
     x->flush();
     const auto reserved = last->struts.struts();
     last->displays.clear();
@@ -118,6 +128,26 @@ std::vector<DisplayInfo> X11ScreenProvider::displays() const
             }
         }
         last->displays.push_back({m.id, m.frame, visible});
+    }
+}
+
+std::vector<DisplayInfo> X11ScreenProvider::displays() const
+{
+    if (!x->alive()) {
+        last.reset();
+        return {};
+    }
+    x->takeInPendingEvents();
+    follow();
+    if (!last) {
+        last.emplace();
+        last->root = rootSize(*x);
+        last->monitors = monitors(*x, last->root);
+        // Panels drawn by the window manager itself (fluxbox's toolbar) show only
+        // in the work area, which is trustworthy for a single monitor alone.
+        last->workArea = last->monitors.size() == 1 ? workArea(*x) : std::nullopt;
+        last->struts.scan(*x, last->root);
+        reckonDisplays();
     }
     return last->displays;
 }

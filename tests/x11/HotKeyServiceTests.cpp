@@ -1,4 +1,5 @@
 #include "X11HotKeyService.h"
+#include "X11TestSupport.h"
 #include "XSession.h"
 #include "hotkeys/HotKeyCenter.h"
 
@@ -35,10 +36,8 @@ class HotKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        XSession::Options options;
-        options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
         std::string error;
-        session = XSession::start(options, &error);
+        session = test::startOpenbox(&error);
         ASSERT_TRUE(session) << error;
         connection = X11Connection::open(session->display().c_str(), nullptr);
         service = std::make_unique<X11HotKeyService>(connection);

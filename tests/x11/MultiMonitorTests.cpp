@@ -229,6 +229,11 @@ TEST_F(TwoMonitors, StrutsThatComeAndGoAreSeenByTheNextReading)
         ASSERT_EQ(displays()[0].visibleFrame, monitorA) << unlisted;
         client->makeDock(w, bottom210);
         client->sync();
+        // A managed window's later struts show through the manager's work area.
+        ASSERT_TRUE(unlisted || x->waitUntil([&] {
+            const auto area = x->property32(x->root(), "_NET_WORKAREA");
+            return area.size() >= 4 && area[3] == 870;
+        }));
         EXPECT_EQ(displays()[0].visibleFrame, (CGRect{0, 0, 1440, 870})) << unlisted;
         client->destroy(w);
         client->sync();

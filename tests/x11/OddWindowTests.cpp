@@ -27,10 +27,8 @@ class OddWindowsUnderOpenbox : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        XSession::Options options;
-        options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
         std::string error;
-        x = XSession::start(options, &error);
+        x = startOpenbox(&error);
         ASSERT_TRUE(x) << error;
         client = TestClient::connect(x->display());
         ASSERT_TRUE(client);

@@ -37,6 +37,13 @@ void SilentManagerTest::SetUp()
     drivers = Drivers::connect(*x);
 }
 
+std::unique_ptr<XSession> startOpenbox(std::string* error)
+{
+    XSession::Options options;
+    options.openboxConfig = XSession::openboxConfigWithoutKeyBindings();
+    return XSession::start(options, error);
+}
+
 int runMovlet(const XSession& session, const std::vector<std::string>& arguments, std::string& output)
 {
     std::string command = "env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE DISPLAY=" + session.display()

@@ -28,6 +28,9 @@ struct Drivers {
                            X11Accessibility::Timing timing = {});
 };
 
+// An openbox session whose key bindings leave every shortcut free.
+std::unique_ptr<XSession> startOpenbox(std::string* error);
+
 // Runs `program arguments...` with the session's DISPLAY and a private
 // settings folder; returns the exit status and fills `output` with stdout.
 int runMovlet(const XSession& session, const std::vector<std::string>& arguments, std::string& output);
