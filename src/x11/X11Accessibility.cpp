@@ -433,6 +433,11 @@ std::optional<X11WindowState> X11Accessibility::readState(xcb_window_t client, A
         // Only changes after this reading would show, so it is not kept.
         const std::uint32_t mask = state->selectedEvents | clientMask;
         xcb_change_window_attributes(x->get(), client, XCB_CW_EVENT_MASK, &mask);
+        // The window followed before selects what it did: its titles would wake us.
+        if (followed && followed->first != client) {
+            xcb_change_window_attributes(x->get(), followed->first, XCB_CW_EVENT_MASK, &followed->second);
+        }
+        followed = std::pair{client, state->selectedEvents};
         x->flush();
     }
     return state;

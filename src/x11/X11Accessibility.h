@@ -147,6 +147,8 @@ private:
         X11Connection::Clock::time_point readAt;
     };
     std::optional<Known> known;
+    // The client whose changes are selected, and what was selected on it before.
+    std::optional<std::pair<xcb_window_t, std::uint32_t>> followed;
     // The active client, read once for as long as no root property and nothing of the window changes.
     struct Active {
         ClientInfo client;

@@ -169,9 +169,15 @@ void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
     const std::uint8_t type = event.response_type & 0x7f;
     const auto note = [&](xcb_window_t window, bool came) { layoutChanges.windows.emplace_back(window, came); };
     switch (type) {
-    case XCB_MAP_NOTIFY:
-        note(reinterpret_cast<const xcb_map_notify_event_t&>(event).window, true);
+    case XCB_MAP_NOTIFY: {
+        // Under a window manager a mapped child of the root is its frame, or
+        // a panel it leaves alone; the client a frame holds came with its reparenting.
+        const auto& m = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (m.override_redirect || !checkKnown || checkWindow == XCB_WINDOW_NONE) {
+            note(m.window, true);
+        }
         break;
+    }
     case XCB_UNMAP_NOTIFY:
         note(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, false);
         break;

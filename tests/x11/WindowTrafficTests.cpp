@@ -115,4 +115,23 @@ TEST_F(WindowTraffic, AnActionCostsAsManyRequestsHoweverManyWindowsCameAndWent)
     other->destroy(dock);
 }
 
+TEST_F(WindowTraffic, AWindowLeftBehindNoLongerReportsItsTitles)
+{
+    moveLeft();
+    const xcb_window_t first = session->activeWindow();
+    const auto second = session->spawnXterm({"-geometry", "80x24+300+200"});
+    ASSERT_TRUE(second);
+    moveLeft();
+    ASSERT_NE(session->activeWindow(), first);
+
+    X11Connection& x = *drivers.connection;
+    dispatch();
+    const auto stamp = x.eventStamp(first);
+    other->setRaw(first, "WM_NAME", XCB_ATOM_STRING, 8, "renamed");
+    other->sync();
+    dispatch();
+    EXPECT_EQ(x.eventStamp(first), stamp);
+    session->stopProcess(second->pid);
+}
+
 } // namespace
