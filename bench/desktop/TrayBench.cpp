@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,6 +69,114 @@ long wakeups(pid_t pid)
         total += statusField(task.path().string() + "/status", "voluntary_ctxt_switches");
     }
     return total;
+}
+
+// User and system CPU time of the whole process, in milliseconds.
+double cpuMilliseconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which may hold spaces: state is the third, utime the 14th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> values;
+    for (std::string v; fields >> v;) {
+        values.push_back(v);
+    }
+    if (values.size() < 13) {
+        return -1;
+    }
+    const double ticks = std::stod(values[11]) + std::stod(values[12]);
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct Cost {
+    long wakeups = 0;
+    double cpu = 0;
+};
+
+// What `during` costs each program: wakeups and CPU time.
+std::vector<Cost> costOf(const std::vector<pid_t>& pids, const std::function<void()>& during)
+{
+    std::vector<Cost> before;
+    for (const pid_t pid : pids) {
+        before.push_back({wakeups(pid), cpuMilliseconds(pid)});
+    }
+    during();
+    std::vector<Cost> result;
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        result.push_back({wakeups(pids[i]) - before[i].wakeups, cpuMilliseconds(pids[i]) - before[i].cpu});
+    }
+    return result;
+}
+
+void printCost(const char* what, const std::vector<Cost>& costs)
+{
+    std::printf("%s: minimal %ld wakeups %.0f ms CPU, movlet %ld wakeups %.0f ms CPU\n", what, costs[0].wakeups,
+                costs[0].cpu, costs[1].wakeups, costs[1].cpu);
+}
+
+// Another application's windows: `count` mapped one after another until the
+// window manager lists them all, then unmapped until it lists none.
+void mapAndUnmap(XSession& session, int count)
+{
+    const auto listed = [&] { return session.clientList().size(); };
+    const std::size_t baseline = listed();
+    xcb_connection_t* c = xcb_connect(session.display().c_str(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < count; ++i) {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<std::int16_t>(i % 700),
+                          static_cast<std::int16_t>(i % 500), 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(c, w);
+        windows.push_back(w);
+        xcb_flush(c);
+    }
+    session.waitUntil([&] { return listed() >= baseline + windows.size(); }, std::chrono::seconds(60));
+    for (const xcb_window_t w : windows) {
+        xcb_unmap_window(c, w);
+        xcb_flush(c);
+    }
+    session.waitUntil([&] { return listed() <= baseline; }, std::chrono::seconds(60));
+    xcb_disconnect(c);
+}
+
+// A window of another application, on a connection of its own.
+struct OtherWindow {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+};
+
+OtherWindow openManaged(XSession& session)
+{
+    xcb_connection_t* c = xcb_connect(session.display().c_str(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 50, 50, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    session.waitUntil([&] {
+        const auto list = session.clientList();
+        return std::find(list.begin(), list.end(), w) != list.end();
+    });
+    return {c, w};
+}
+
+// The window renaming itself ten times a second.
+void retitle(XSession& session, const OtherWindow& other, int seconds)
+{
+    const xcb_atom_t name = session.atom("_NET_WM_NAME"), utf8 = session.atom("UTF8_STRING");
+    for (int i = 0; i < seconds * 10; ++i) {
+        const std::string title = "title " + std::to_string(i);
+        xcb_change_property(other.connection, XCB_PROP_MODE_REPLACE, other.window, name, utf8, 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+        xcb_change_property(other.connection, XCB_PROP_MODE_REPLACE, other.window, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(title.size()), title.data());
+        xcb_flush(other.connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 struct Started {
@@ -212,6 +322,23 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     std::printf("wakeups while idle for %d s (voluntary context switches, all threads): minimal %ld, movlet %ld\n",
                 idleSeconds, wakeups(minimal.pid) - minimalBefore, wakeups(movlet.pid) - trayBefore);
+
+    // Other programs' traffic, once Movlet has read the desktop for an action.
+    if (xterm) {
+        press(session->connection(), {37, 64, 133, 113});
+        session->waitUntil([&] { return clientX(*session, xterm->window) <= 2; });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const std::vector<pid_t> both{minimal.pid, movlet.pid};
+    printCost("while another client maps and unmaps 1000 windows",
+              costOf(both, [&] { mapAndUnmap(*session, 1000); }));
+    // Measured once the manager has settled after the windows and the new one.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const OtherWindow retitled = openManaged(*session);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    printCost("while a window retitles itself 10 times a second for 30 s",
+              costOf(both, [&] { retitle(*session, retitled, 30); }));
+    xcb_disconnect(retitled.connection);
     stop(minimal);
 
     // Hotkey press to window placed: Control Alt Super + Left / Right, alternating.

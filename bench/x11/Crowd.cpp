@@ -147,3 +147,44 @@ Crowd::~Crowd()
 }
 
 } // namespace movlet::bench
+
+namespace movlet::bench {
+
+bool Crowd::churn(test::XSession& session, int windows, std::string& error)
+{
+    xcb_connection_t* c = clients.empty() ? nullptr : clients.front();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(session.connection())).data;
+    const xcb_atom_t userTime = session.atom("_NET_WM_USER_TIME");
+    const auto before = session.clientList().size();
+    std::vector<xcb_window_t> opened;
+    for (int i = 0; c && i < windows; ++i) {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<std::int16_t>(i * 11), 60, 160, 90,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        // A user time of 0 keeps the focus on the xterm.
+        setCardinals(c, w, userTime, XCB_ATOM_CARDINAL, {0});
+        xcb_map_window(c, w);
+        opened.push_back(w);
+    }
+    if (c) {
+        xcb_flush(c);
+    }
+    const auto listed = [&](std::size_t count) {
+        return session.waitUntil([&] { return session.clientList().size() == count; }, std::chrono::seconds(10));
+    };
+    if (!c || !listed(before + opened.size())) {
+        error = "the window manager did not take in the windows opened between presses";
+        return false;
+    }
+    for (const xcb_window_t w : opened) {
+        xcb_destroy_window(c, w);
+    }
+    xcb_flush(c);
+    if (!listed(before)) {
+        error = "the window manager did not let go of the windows closed between presses";
+        return false;
+    }
+    return true;
+}
+
+} // namespace movlet::bench

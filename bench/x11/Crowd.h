@@ -23,6 +23,10 @@ public:
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
 
+    // Another application opens `windows` windows in the background and
+    // closes them again; returns once the window manager has let them go.
+    bool churn(test::XSession& session, int windows, std::string& error);
+
     // The work area the docks leave: x, y, width, height.
     static std::vector<std::uint32_t> expectedWorkArea(int screenWidth, int screenHeight);
 

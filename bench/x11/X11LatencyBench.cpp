@@ -35,7 +35,6 @@ constexpr auto quietTimeout = 3s;
 // After a program's unmeasured first action: longer than it keeps what it read
 // for one action (half a second), so the measured press meets it idle.
 constexpr auto warmUpRest = 1s;
-constexpr int crowdWindows = 300;
 // The built tray application; empty when it was not built.
 constexpr std::string_view trayProgram = MOVLET_TRAY_PROGRAM;
 constexpr double trayGoal = 1.1;
@@ -46,7 +45,8 @@ double milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 
 struct Condition {
     std::string title;
-    bool crowded = false;
+    int crowdWindows = 0; // and the docks, when there are any
+    int churn = 0;        // windows another client opens and closes before every press
 };
 
 // Everything one session's measurements share.
@@ -183,8 +183,11 @@ struct Press {
 // One press, from the key going out to the xterm's ConfigureNotify showing
 // `final`; nothing when the press could not even be set up.
 std::optional<Press> measure(Rig& rig, Contender& contender, const HotKeyPress& key, const ClientGeometry& final,
-                             std::string& error)
+                             int churn, std::string& error)
 {
+    if (churn > 0 && !rig.crowd->churn(*rig.session, churn, error)) {
+        return std::nullopt;
+    }
     if (!prepare(rig, contender, key, error)) {
         return std::nullopt;
     }
@@ -218,14 +221,16 @@ bool setUp(Rig& rig, const Condition& condition, std::string& error)
 {
     test::XSession::Options options;
     options.openboxConfig = test::XSession::openboxConfigWithoutKeyBindings();
-    if (condition.crowded) {
-        options.maxClients = 512;
+    if (condition.crowdWindows > 0) {
+        // Each crowd window has a client of its own.
+        options.maxClients = condition.crowdWindows > 400 ? 2048 : 512;
     }
     rig.session = test::XSession::start(options, &error);
     if (!rig.session) {
         return false;
     }
-    if (condition.crowded && !(rig.crowd = Crowd::populate(*rig.session, crowdWindows, error))) {
+    if (condition.crowdWindows > 0
+        && !(rig.crowd = Crowd::populate(*rig.session, condition.crowdWindows, error))) {
         return false;
     }
     // Last, so that it is the focused window.
@@ -321,7 +326,7 @@ std::optional<ConditionResult> runCondition(const Condition& condition, int iter
             // A different path goes first on every round.
             for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
                 const std::size_t c = (turn + static_cast<std::size_t>(i) + k) % contenders.size();
-                const auto press = measure(rig, *contenders[c], key, expected[{c, key.action}], error);
+                const auto press = measure(rig, *contenders[c], key, expected[{c, key.action}], condition.churn, error);
                 if (!press) {
                     return std::nullopt;
                 }
@@ -370,8 +375,11 @@ int main(int argc, char** argv)
                 "action, interleaved.\n",
                 iterations);
     const std::vector<Condition> conditions{
-        {"plain desktop", false},
-        {"300 extra mapped windows and 10 docks with struts (Xvfb -maxclients 512)", true},
+        {"plain desktop"},
+        {"300 extra mapped windows and 10 docks with struts (Xvfb -maxclients 512)", 300},
+        {"300 windows and 10 docks, 20 windows opened and closed before every press", 300, 20},
+        {"1000 windows and 10 docks, 20 windows opened and closed before every press (Xvfb -maxclients 2048)", 1000,
+         20},
     };
     int status = 0;
     for (const Condition& condition : conditions) {
