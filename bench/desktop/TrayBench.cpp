@@ -155,6 +155,10 @@ OtherWindow openManaged(XSession& session)
     const xcb_window_t w = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 50, 50, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
+    // Opened in the background: the xterm keeps the focus.
+    const std::uint32_t userTime = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, session.atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+                        &userTime);
     xcb_map_window(c, w);
     xcb_flush(c);
     session.waitUntil([&] {
@@ -324,6 +328,7 @@ int main(int argc, char** argv)
                 idleSeconds, wakeups(minimal.pid) - minimalBefore, wakeups(movlet.pid) - trayBefore);
 
     // Other programs' traffic, once Movlet has read the desktop for an action.
+    const OtherWindow retitled = openManaged(*session);
     if (xterm) {
         press(session->connection(), {37, 64, 133, 113});
         session->waitUntil([&] { return clientX(*session, xterm->window) <= 2; });
@@ -332,10 +337,8 @@ int main(int argc, char** argv)
     const std::vector<pid_t> both{minimal.pid, movlet.pid};
     printCost("while another client maps and unmaps 1000 windows",
               costOf(both, [&] { mapAndUnmap(*session, 1000); }));
-    // Measured once the manager has settled after the windows and the new one.
+    // Measured once the manager has settled after the windows.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const OtherWindow retitled = openManaged(*session);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     printCost("while a window retitles itself 10 times a second for 30 s",
               costOf(both, [&] { retitle(*session, retitled, 30); }));
     xcb_disconnect(retitled.connection);

@@ -131,9 +131,9 @@ std::unique_ptr<Crowd> Crowd::populate(test::XSession& session, int windows, std
             return session.clientList().size() >= total && area.size() >= 4
                 && std::equal(expected.begin(), expected.end(), area.begin());
         },
-        std::chrono::seconds(60));
+        std::chrono::seconds(60 + windows / 4));
     if (!ready) {
-        error = "the window manager did not take in the crowd within a minute";
+        error = "the window manager did not take in the crowd in time";
         return nullptr;
     }
     return crowd;
