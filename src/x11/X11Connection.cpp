@@ -200,6 +200,7 @@ void X11Connection::noteLayoutChange(const xcb_generic_event_t& event)
         };
         if (p.window == rootWindow) {
             layoutChanges.workArea |= is({XAtom::NET_WORKAREA, XAtom::NET_CURRENT_DESKTOP});
+            layoutChanges.anyStruts |= is({XAtom::NET_WORKAREA});
         } else if (is({XAtom::NET_WM_STRUT, XAtom::NET_WM_STRUT_PARTIAL, XAtom::NET_WM_WINDOW_TYPE})) {
             note(p.window, true);
         }

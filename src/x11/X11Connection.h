@@ -100,11 +100,13 @@ public:
     // usable areas, in the order they came: windows that may have come with
     // struts (mapped on the root, framed by the window manager, struts or type
     // changed) and windows that went (unmapped, destroyed, back on the root);
-    // the work area or desktop changed, which the manager does when struts
-    // change anywhere; or that anything may have changed (root resized, RandR).
+    // the work area or the desktop changed; the manager's work area changed,
+    // as it does when struts change anywhere; or that anything may have
+    // changed (root resized, RandR).
     struct LayoutChanges {
         bool everything = false;
         bool workArea = false;
+        bool anyStruts = false;
         std::vector<std::pair<xcb_window_t, bool>> windows; // the window, and whether it came
         bool empty() const { return !everything && !workArea && windows.empty(); }
     };

@@ -100,15 +100,18 @@ void X11ScreenProvider::follow() const
         last.reset();
         return;
     }
-    if (changes.workArea) {
-        // The manager reckons the work area from every window's struts: one
-        // that set its own while not watched shows here.
-        last->workArea = last->monitors.size() == 1 ? workArea(*x) : std::nullopt;
-        last->struts.scan(*x, last->root);
-    } else if (!changes.windows.empty()) {
-        last->struts.update(*x, last->root, changes.windows);
-    } else {
+    if (changes.empty()) {
         return;
+    }
+    if (changes.workArea) {
+        last->workArea = last->monitors.size() == 1 ? workArea(*x) : std::nullopt;
+    }
+    if (changes.anyStruts) {
+        // The manager reckons its work area from every window's struts: one
+        // that set its own while not watched shows here.
+        last->struts.scan(*x, last->root);
+    } else {
+        last->struts.update(*x, last->root, changes.windows);
     }
     reckonDisplays();
 }
