@@ -55,8 +55,9 @@ public:
     // Starts xterm with extra arguments and waits until its window is managed
     // (in _NET_CLIENT_LIST) and active.
     std::optional<Client> spawnXterm(const std::vector<std::string>& arguments = {});
-    // Starts any program with DISPLAY and HOME set to the session's.
-    pid_t spawn(const std::vector<std::string>& argv);
+    // Starts any program with DISPLAY and HOME set to the session's; its
+    // output goes to `logName` in the home folder.
+    pid_t spawn(const std::vector<std::string>& argv, const std::string& logName = "clients.log");
     // SIGTERM, bounded wait, SIGKILL.
     void stopProcess(pid_t pid);
 

@@ -1,15 +1,67 @@
 #include "TrayProcess.h"
 
-#include "InstanceProtocol.h"
-
-#include <sys/socket.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace movlet::test {
+
+namespace {
+
+// The line the tray logs once its hotkeys are registered, after it listens for other instances.
+constexpr std::string_view readyLine = "[Movlet/hotkeys] reloadShortcuts ";
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The first line of the file in `folder` holding `text`, waiting for writes to the folder's files.
+std::optional<std::string> waitForLine(const std::string& folder, const std::string& name, std::string_view text,
+                                       std::chrono::milliseconds timeout)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_MODIFY | IN_CREATE) < 0) {
+        if (watch >= 0) {
+            ::close(watch);
+        }
+        return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<std::string> found;
+    while (!found) {
+        std::istringstream lines(fileText(folder + "/" + name));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(text) != std::string::npos) {
+                found = line;
+                break;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (found || left.count() <= 0) {
+            break;
+        }
+        pollfd changed{watch, POLLIN, 0};
+        if (::poll(&changed, 1, int(left.count())) > 0) {
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+        }
+    }
+    ::close(watch);
+    return found;
+}
+
+} // namespace
 
 std::unique_ptr<TrayProcess> TrayProcess::start(std::string* error)
 {
@@ -30,9 +82,14 @@ std::unique_ptr<TrayProcess> TrayProcess::start(std::string* error)
     ::mkdir(process->runtimeBase.c_str(), 0700);
     process->privateFolder = process->runtimeBase + "/movlet";
     process->trayPid = process->x->spawn({"/usr/bin/env", "XDG_RUNTIME_DIR=" + process->runtimeBase,
-                                          "QT_QPA_PLATFORM=xcb", MOVLET_EXECUTABLE});
-    if (!process->waitUntilListening()) {
-        *error = "movlet did not start listening";
+                                          "QT_QPA_PLATFORM=xcb", MOVLET_EXECUTABLE},
+                                         std::string(logName));
+    process->shortcutsLine = waitForLine(process->x->homeDirectory(), std::string(logName), readyLine,
+                                         std::chrono::seconds(20))
+                                 .value_or("");
+    if (process->shortcutsLine.empty()) {
+        *error = "movlet did not register its shortcuts (see " + process->x->homeDirectory() + "/" +
+                 std::string(logName) + ")";
         return nullptr;
     }
     return process;
@@ -56,20 +113,6 @@ std::map<std::string, std::string> TrayProcess::clientEnvironment() const
             {"XDG_RUNTIME_DIR", runtimeBase},
             {"QT_QPA_PLATFORM", "xcb"},
             {"PATH", "/usr/bin:/bin"}};
-}
-
-bool TrayProcess::waitUntilListening()
-{
-    const std::string path = privateFolder + "/" + std::string(InstanceProtocol::socketName);
-    return x->waitUntil([&path] {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return connected;
-    }, std::chrono::seconds(20));
 }
 
 } // namespace movlet::test

@@ -4,15 +4,19 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace movlet::test {
 
 // The real tray application running in a private X session with openbox
-// (no key bindings of its own) and an xterm to move.
+// (no key bindings of its own) and an xterm to move, started once it has
+// registered its hotkeys (and so listens for other instances).
 class TrayProcess {
 public:
     // Nothing (and a test skip reason in `error`) when the session cannot start.
     static std::unique_ptr<TrayProcess> start(std::string* error);
+    // The tray's output, in the session's home folder.
+    static constexpr std::string_view logName = "movlet.log";
     ~TrayProcess();
 
     XSession& session() { return *x; }
@@ -21,8 +25,8 @@ public:
     // What a second `movlet` run from this session's terminal would see.
     std::map<std::string, std::string> clientEnvironment() const;
     pid_t pid() const { return trayPid; }
-    // Waits until the instance accepts connections on its socket.
-    bool waitUntilListening();
+    // What the tray logged when it registered its hotkeys, e.g. "... registered=17 failures=0 ...".
+    const std::string& shortcutsRegistered() const { return shortcutsLine; }
     void stop();
 
 private:
@@ -30,6 +34,7 @@ private:
     XSession::Client terminal;
     std::string runtimeBase;
     std::string privateFolder;
+    std::string shortcutsLine;
     pid_t trayPid = -1;
 };
 

@@ -105,27 +105,11 @@ void press(xcb_connection_t* c, const std::vector<xcb_keycode_t>& keys)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // round trip
 }
 
-// True once another client holds the key combination: our own grab is refused.
-bool heldByAnotherClient(xcb_connection_t* c, xcb_window_t root, xcb_keycode_t key, std::uint16_t modifiers)
-{
-    const xcb_void_cookie_t cookie =
-        xcb_grab_key_checked(c, 1, root, modifiers, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-        std::free(error);
-        return true;
-    }
-    xcb_ungrab_key(c, key, root, modifiers);
-    return false;
-}
-
 TEST_F(TrayApplication, DefaultHotkeysMoveTheFocusedWindow)
 {
     // evdev key codes: Control_L 37, Alt_L 64, Super_L 133, Left 113, Right 114.
     xcb_connection_t* c = tray->session().connection();
-    // The instance listens before it grabs its hotkeys.
-    const std::uint16_t controlAltSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
-    ASSERT_TRUE(tray->session().waitUntil(
-        [&] { return heldByAnotherClient(c, tray->session().root(), 113, controlAltSuper); }, std::chrono::seconds(10)));
+    ASSERT_NE(tray->shortcutsRegistered().find(" failures=0 "), std::string::npos) << tray->shortcutsRegistered();
     press(c, {37, 64, 133, 114});
     EXPECT_TRUE(xtermAt(720, 0)) << "right half";
     press(c, {37, 64, 133, 113});
