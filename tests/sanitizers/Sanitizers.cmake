@@ -4,10 +4,11 @@
 # test starts with an environment of its own behaves the same.
 add_compile_options(-fsanitize=${MOVLET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_link_options(-fsanitize=${MOVLET_SANITIZE})
-# GCC's own manual warns that its sanitizers make this warning misfire; the
-# build without sanitizers keeps it.
+# GCC's manual warns that its sanitizers make flow-based warnings misfire
+# (seen: maybe-uninitialized in std::variant, mismatched-new-delete where a
+# test replaces operator new); the build without sanitizers keeps both.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-maybe-uninitialized)
+    add_compile_options(-Wno-maybe-uninitialized -Wno-mismatched-new-delete)
 endif()
 
 add_library(movlet_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
