@@ -1,4 +1,5 @@
 #include "X11TestSupport.h"
+#include "geometry/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -213,9 +214,12 @@ TEST_P(WindowControl, MaximizedWindowIsUnmaximizedAndMoved)
     const CGRect target{visible.minX(), visible.minY(), visible.width() / 2, visible.height()};
     EXPECT_EQ(drivers.controller->perform(WindowAction::left).text(), ActionOutcome::applied(target).text());
     EXPECT_FALSE(isMaximized());
-    const auto now = frame();
-    ASSERT_TRUE(now);
-    EXPECT_TRUE(now->approximatelyEquals(target, 13)) << now->minY() << " " << now->height();
+    // The window manager may answer the last write after the action has returned.
+    std::optional<CGRect> now;
+    EXPECT_TRUE(x->waitUntil([&] {
+        now = frame();
+        return now && now->approximatelyEquals(target, 13);
+    })) << (now ? rectText(*now) : "no frame");
 }
 
 TEST_P(WindowControl, FullScreenWindowIsRefusedUntouched)
@@ -226,6 +230,9 @@ TEST_P(WindowControl, FullScreenWindowIsRefusedUntouched)
         const auto state = x->property32(xterm.window, "_NET_WM_STATE");
         return std::find(state.begin(), state.end(), fullAtom) != state.end();
     }));
+    // The state is published before the frame grows to the monitor.
+    const CGRect monitor = drivers.screens->orderedDisplays().at(0).frame;
+    ASSERT_TRUE(x->waitUntil([&] { return frame() == monitor; }));
     const auto before = frame();
     EXPECT_EQ(drivers.controller->perform(WindowAction::left).kind, ActionOutcome::Kind::applyFailed);
     EXPECT_EQ(frame(), before);
