@@ -1,7 +1,7 @@
 # Builds every target with the sanitizers named in MOVLET_SANITIZE. Each
-# program carries their default options as well (stop at the first finding,
-# the suppressions for libraries built without sanitizers), so a program a
-# test starts with an environment of its own behaves the same.
+# program stops at the first finding, with its stack, also when a test starts
+# it with an environment of its own: the compile flags and the default
+# options linked into every program see to it.
 add_compile_options(-fsanitize=${MOVLET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_link_options(-fsanitize=${MOVLET_SANITIZE})
 # GCC's manual warns that its sanitizers make flow-based warnings misfire
@@ -12,5 +12,4 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 add_library(movlet_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
-target_compile_definitions(movlet_sanitizer_defaults PRIVATE MOVLET_SANITIZER_FOLDER="${CMAKE_CURRENT_LIST_DIR}")
 link_libraries(movlet_sanitizer_defaults)
