@@ -74,13 +74,15 @@ TEST_P(WindowControl, EveryGeometricActionPutsTheXtermInPlace)
         const ActionOutcome outcome = drivers.controller->perform(action);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(outcome.text(), ActionOutcome::applied(target).text()) << rawValue(action);
-        const auto now = frame();
+        // Within one resize increment, centred; the window manager may answer the last
+        // write after the action has returned.
+        std::optional<CGRect> now;
+        EXPECT_TRUE(x->waitUntil([&] {
+            now = frame();
+            return now && std::abs(now->width() - target.width()) <= 6 && std::abs(now->height() - target.height()) <= 13
+                && std::abs(now->midX() - target.midX()) <= 3 && std::abs(now->midY() - target.midY()) <= 7;
+        })) << rawValue(action) << ": " << (now ? rectText(*now) : "no frame");
         ASSERT_TRUE(now) << rawValue(action);
-        // Within one resize increment, centred, inside the screen.
-        EXPECT_LE(std::abs(now->width() - target.width()), 6) << rawValue(action);
-        EXPECT_LE(std::abs(now->height() - target.height()), 13) << rawValue(action);
-        EXPECT_LE(std::abs(now->midX() - target.midX()), 3) << rawValue(action);
-        EXPECT_LE(std::abs(now->midY() - target.midY()), 7) << rawValue(action);
         EXPECT_GE(now->minX(), display.visibleFrame.minX());
         EXPECT_GE(now->minY(), display.visibleFrame.minY());
         EXPECT_LE(now->maxX(), display.visibleFrame.maxX());
