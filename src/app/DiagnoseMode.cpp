@@ -5,6 +5,7 @@
 #if MOVLET_HAVE_X11
 #include "X11Drivers.h"
 #include "accessibility/ProgramLocation.h"
+#include "app/ProcessEnvironment.h"
 #include "diagnostics/HotKeyDiagnostics.h"
 #include "io/AtomicFile.h"
 #include "settings/FileDefaults.h"
@@ -14,6 +15,10 @@
 #include <iostream>
 #include <thread>
 #include <unistd.h>
+
+#if MOVLET_HAVE_DESKTOP
+#include "RunningInstanceHotKeys.h"
+#endif
 
 namespace {
 
@@ -55,6 +60,12 @@ int withX11(int failure, Mode mode)
         // Written as a file only, never interpreted; a failure changes nothing.
         [](const std::string& path, const std::string& text) { return writeFileAtomically(path, text, 0644); },
     };
+    const EnvironmentVariables variables = processEnvironment();
+    env.waylandSession = isWaylandSession(variables);
+#if MOVLET_HAVE_DESKTOP
+    env.releaseRunningInstanceHotKeys = [&variables] { return RunningInstanceHotKeys::release(variables); };
+    env.restoreRunningInstanceHotKeys = [&variables] { RunningInstanceHotKeys::restore(variables); };
+#endif
     return mode(env);
 }
 

@@ -4,6 +4,7 @@
 #include "FeedUpdater.h"
 #include "FieldSubscription.h"
 #include "HotKeyEventPump.h"
+#include "HotKeyLoan.h"
 #include "InstanceClient.h"
 #include "InstanceLock.h"
 #include "InstanceProtocol.h"
@@ -60,6 +61,8 @@ AppDelegate::Launch AppDelegate::applicationDidFinishLaunching()
     appEnvironment->activateShortcuts();
     if (!appEnvironment->isUITest()) {
         new HotKeyEventPump(appEnvironment->hotKeys().service(), this);
+        // Once it answers, its hotkeys are in place: lending them to a diagnosis works from the start.
+        listenForOtherInstances();
     }
     subscribeToSettings();
     applyActivationPolicy();
@@ -80,12 +83,13 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
         Log::diag("hotkeys", "single-instance check skipped: " + problem);
         return std::nullopt;
     }
+    instanceFolder = *folder;
     instanceLock = std::make_unique<InstanceLock>(*folder);
     if (!instanceLock->isHeld()) {
         // The holder may still be starting: ask until it answers or time runs out.
         const QDeadlineTimer deadline(handOffTimeoutMilliseconds);
         while (!deadline.hasExpired()) {
-            if (InstanceClient::ask(*folder, InstanceProtocol::reopenRequest, int(deadline.remainingTime()))) {
+            if (InstanceClient::ask(*folder, InstanceProtocol::reopenRequest, int(deadline.remainingTime())).line) {
                 Log::hotkeys().notice("another Movlet instance is running; handing off and quitting");
                 return Launch::handedOff;
             }
@@ -93,11 +97,19 @@ std::optional<AppDelegate::Launch> AppDelegate::claimSingleInstance()
         }
         return Launch::otherInstanceNotAnswering;
     }
-    instanceServer = new InstanceServer([this](std::string_view request) { return answerInstanceRequest(request); }, this);
-    if (!instanceServer->listen(*folder)) {
-        Log::diag("hotkeys", "cannot listen for other instances in " + *folder);
-    }
     return std::nullopt;
+}
+
+void AppDelegate::listenForOtherInstances()
+{
+    if (!instanceLock || !instanceLock->isHeld()) {
+        return;
+    }
+    hotKeyLoan = new HotKeyLoan(appEnvironment, this);
+    instanceServer = new InstanceServer([this](std::string_view request) { return answerInstanceRequest(request); }, this);
+    if (!instanceServer->listen(instanceFolder)) {
+        Log::diag("hotkeys", "cannot listen for other instances in " + instanceFolder);
+    }
 }
 
 std::string AppDelegate::answerInstanceRequest(std::string_view request)
@@ -112,6 +124,14 @@ std::string AppDelegate::answerInstanceRequest(std::string_view request)
                 self->applicationShouldHandleReopen(!OwnWindows::visible().isEmpty());
             }
         });
+        return ok;
+    }
+    if (request == InstanceProtocol::releaseHotKeysRequest) {
+        hotKeyLoan->lend();
+        return ok;
+    }
+    if (request == InstanceProtocol::restoreHotKeysRequest) {
+        hotKeyLoan->takeBack();
         return ok;
     }
     if (request.starts_with(InstanceProtocol::performRequest)) {

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 
 namespace movlet {
 
+class HotKeyLoan;
 class InstanceLock;
 class InstanceServer;
 class PreferencesWindowController;
@@ -48,6 +49,7 @@ public:
 
 private:
     std::optional<Launch> claimSingleInstance();
+    void listenForOtherInstances();
     std::string answerInstanceRequest(std::string_view request);
     void installStatusItem();
     void subscribeToSettings();
@@ -66,7 +68,9 @@ private:
     std::vector<Subscription> cancellables;
     ActivationPolicy::Policy policy = ActivationPolicy::Policy::accessory;
     std::unique_ptr<InstanceLock> instanceLock;
+    std::string instanceFolder;
     InstanceServer* instanceServer = nullptr;
+    HotKeyLoan* hotKeyLoan = nullptr;
 };
 
 } // namespace movlet

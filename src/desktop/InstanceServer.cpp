@@ -17,7 +17,6 @@ namespace movlet {
 namespace {
 
 constexpr int requestDeadlineMilliseconds = 3000;
-constexpr int backlog = 8;
 
 bool isSameUser(int fd)
 {
@@ -35,12 +34,22 @@ public:
     {
         connect(&readable, &QSocketNotifier::activated, this, &Peer::read);
         // A client that never finishes its line does not keep the connection.
-        QTimer::singleShot(requestDeadlineMilliseconds, this, &Peer::hangUp);
+        QTimer::singleShot(requestDeadlineMilliseconds, this, &Peer::expire);
     }
 
 private:
+    // A line that came while earlier requests held the event loop is still answered.
+    void expire()
+    {
+        read();
+        hangUp();
+    }
+
     void read()
     {
+        if (finished) {
+            return;
+        }
         char chunk[256];
         const ssize_t n = ::recv(socket.get(), chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -64,6 +73,7 @@ private:
 
     void hangUp()
     {
+        finished = true;
         readable.setEnabled(false);
         deleteLater();
     }
@@ -72,6 +82,7 @@ private:
     const InstanceServer::Handler& handler;
     QSocketNotifier readable;
     InstanceLineReader reader;
+    bool finished = false;
 };
 
 } // namespace
@@ -97,7 +108,7 @@ bool InstanceServer::listen(const std::string& folder)
         return false;
     }
     // The folder is ours alone already; the socket says so too.
-    if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), backlog) != 0) {
+    if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), SOMAXCONN) != 0) {
         ::unlink(address->sun_path);
         return false;
     }

@@ -39,17 +39,19 @@ int performInRunningInstance(const std::string& actionName, const EnvironmentVar
     }
     const auto reply = InstanceClient::ask(*folder, std::string(InstanceProtocol::performRequest) + actionName,
                                            replyTimeoutMilliseconds);
-    if (!reply) {
-        std::fputs("movlet: Movlet is not running; start it first\n", stderr);
+    if (!reply.line) {
+        std::fputs(reply.busy ? "movlet: Movlet is busy and did not answer in time; try again\n"
+                              : "movlet: Movlet is not running; start it first\n",
+                   stderr);
         return 1;
     }
-    if (reply->starts_with(InstanceProtocol::okReply)) {
-        std::printf("%s\n", reply->substr(InstanceProtocol::okReply.size()).c_str());
+    const std::string& line = *reply.line;
+    if (line.starts_with(InstanceProtocol::okReply)) {
+        std::printf("%s\n", line.substr(InstanceProtocol::okReply.size()).c_str());
         return 0;
     }
-    const std::string why = reply->starts_with(InstanceProtocol::errorReply)
-                                ? reply->substr(InstanceProtocol::errorReply.size())
-                                : *reply;
+    const std::string why =
+        line.starts_with(InstanceProtocol::errorReply) ? line.substr(InstanceProtocol::errorReply.size()) : line;
     std::fprintf(stderr, "movlet: %s\n", why.c_str());
     return 1;
 }

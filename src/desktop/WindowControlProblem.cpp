@@ -1,5 +1,7 @@
 #include "WindowControlProblem.h"
 
+#include "app/ProcessEnvironment.h"
+
 namespace movlet::WindowControlProblem {
 
 QString describe(const EnvironmentVariables& environment)
@@ -8,7 +10,7 @@ QString describe(const EnvironmentVariables& environment)
         const auto found = environment.find(name);
         return found == environment.end() ? std::string() : found->second;
     };
-    if (variable("XDG_SESSION_TYPE") == "wayland" || !variable("WAYLAND_DISPLAY").empty()) {
+    if (isWaylandSession(environment)) {
         return QStringLiteral("This is a Wayland session: Movlet can only move the windows of X11 sessions. "
                               "Log in to an X11 session (such as \"GNOME on Xorg\") to use it.");
     }

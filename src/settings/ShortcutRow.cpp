@@ -37,7 +37,7 @@ QWidget* actionLabel(WindowAction action, QWidget* parent)
 } // namespace
 
 ShortcutRow::ShortcutRow(WindowAction action, PreferencesStore& store, PreferencesUIState& ui, QWidget* parent)
-    : QWidget(parent), rowAction(action), store(store), ui(ui), control(new RecorderControl)
+    : QWidget(parent), rowAction(action), store(store), ui(ui), control(new RecorderControl), refusalMark(new QLabel)
 {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 5, 12, 5);
@@ -45,6 +45,14 @@ ShortcutRow::ShortcutRow(WindowAction action, PreferencesStore& store, Preferenc
     line->addWidget(actionLabel(action, this));
     line->addStretch();
     line->addSpacing(12);
+    refusalMark->setObjectName(QStringLiteral("prefs.shortcuts.refused.") + qtText(rawValue(action)));
+    const QPalette red = SettingsStyle::tinted(palette(), QColor(0xff, 0x3b, 0x30));
+    refusalMark->setPixmap(ActionSymbols::icon("exclamationmark.triangle.fill", red).pixmap(iconSide, iconSide));
+    // The gap to the recorder is the label's own, so a hidden mark takes no room.
+    refusalMark->setFixedSize(iconSide + 6, iconSide);
+    refusalMark->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    refusalMark->hide();
+    line->addWidget(refusalMark);
     control->setObjectName(QStringLiteral("prefs.shortcuts.recorder.") + qtText(rawValue(action)));
     control->setAccessibleName(qtText(menuTitle(action)));
     line->addWidget(control);
@@ -74,6 +82,16 @@ void ShortcutRow::showCombo(const ShortcutTable& shortcuts)
 {
     const auto entry = shortcuts.find(rowAction);
     control->setCombo(entry == shortcuts.end() ? std::nullopt : std::optional<KeyCombo>(entry->second));
+}
+
+void ShortcutRow::showRefusal(const std::optional<std::string>& holder)
+{
+    refusalMark->setVisible(holder.has_value());
+    const QString text = !holder ? QString()
+        : holder->empty()        ? QStringLiteral("Not active: another application holds this shortcut.")
+                                 : QStringLiteral("Not active: held by %1.").arg(QString::fromStdString(*holder));
+    refusalMark->setToolTip(text);
+    refusalMark->setAccessibleName(text);
 }
 
 void ShortcutRow::enterEvent(QEnterEvent* event)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace movlet {
 
 class AppEnvironment;
@@ -25,6 +27,9 @@ public:
     // The menu title of another action that holds `candidate`, if any.
     std::optional<QString> conflictOwner(const KeyCombo& candidate) const;
     void showCombo(const ShortcutTable& shortcuts);
+    // Marks the row's shortcut as not live: nothing when it is, else who
+    // holds it (empty when unknown).
+    void showRefusal(const std::optional<std::string>& holder);
     RecorderControl* recorder() const { return control; }
     WindowAction action() const { return rowAction; }
 
@@ -37,6 +42,7 @@ private:
     PreferencesStore& store;
     PreferencesUIState& ui;
     RecorderControl* control;
+    QLabel* refusalMark;
 };
 
 } // namespace movlet

@@ -64,13 +64,14 @@ ShortcutsTab::ShortcutsTab(PreferencesStore& store, std::shared_ptr<AppEnvironme
             rows.push_back(row);
         }
         if (group == ActionGroup::monitor) {
-            const QString label = QStringLiteral("Resize Windows Proportionally");
-            proportional = new ToggleSwitch(label);
-            proportional->setObjectName(QStringLiteral("prefs.shortcuts.proportional"));
-            connect(proportional, &ToggleSwitch::toggled, this, [&store](bool on) {
-                store.update([on](Preferences& record) { record.resizeProportionally = on; });
-            });
-            section->addLabeledRow(label, proportional);
+            proportional = addRecordSwitch(*section, QStringLiteral("Resize Windows Proportionally"),
+                                           QStringLiteral("prefs.shortcuts.proportional"),
+                                           &Preferences::resizeProportionally);
+        }
+        if (group == ActionGroup::spaces) {
+            followWindow = addRecordSwitch(*section, QStringLiteral("Follow the window to its new workspace"),
+                                           QStringLiteral("prefs.shortcuts.followWindow"),
+                                           &Preferences::followWindowToWorkspace);
         }
         page->addSection(section);
     }
@@ -83,6 +84,29 @@ ShortcutsTab::ShortcutsTab(PreferencesStore& store, std::shared_ptr<AppEnvironme
     connect(&ui, &PreferencesUIState::changed, this, &ShortcutsTab::showHeader);
     showHeader();
     subscription = store.subscribe([this](const Preferences& record) { apply(record); });
+    refusals = this->environment->hotKeys().subscribeToRefusals([this] { showRefusals(); });
+    showRefusals();
+}
+
+void ShortcutsTab::showRefusals()
+{
+    const auto& refused = environment->hotKeys().refusals();
+    for (ShortcutRow* row : rows) {
+        const auto entry = refused.find(row->action());
+        row->showRefusal(entry == refused.end() ? std::nullopt : std::optional<std::string>(entry->second));
+    }
+}
+
+ToggleSwitch* ShortcutsTab::addRecordSwitch(FormSection& section, const QString& label, const QString& identifier,
+                                            bool Preferences::*field)
+{
+    auto* toggle = new ToggleSwitch(label);
+    toggle->setObjectName(identifier);
+    connect(toggle, &ToggleSwitch::toggled, this, [this, field](bool on) {
+        store.update([on, field](Preferences& record) { record.*field = on; });
+    });
+    section.addLabeledRow(label, toggle);
+    return toggle;
 }
 
 QWidget* ShortcutsTab::buildHeader()
@@ -167,6 +191,7 @@ void ShortcutsTab::apply(const Preferences& record)
         row->showCombo(record.shortcuts);
     }
     proportional->setCheckedQuietly(record.resizeProportionally);
+    followWindow->setCheckedQuietly(record.followWindowToWorkspace);
     enable->setCheckedQuietly(record.shortcutsEnabled);
 }
 

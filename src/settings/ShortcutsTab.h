@@ -12,6 +12,7 @@ class QLabel;
 namespace movlet {
 
 class AppEnvironment;
+class FormSection;
 class PreferencesUIState;
 class ShortcutRow;
 class ToggleSwitch;
@@ -30,9 +31,13 @@ public:
 
 private:
     QWidget* buildHeader();
+    // A switch row that writes one Boolean of the record.
+    ToggleSwitch* addRecordSwitch(FormSection& section, const QString& label, const QString& identifier,
+                                  bool Preferences::*field);
     QWidget* buildFooter();
     void showHeader();
     void apply(const Preferences& record);
+    void showRefusals();
     void recordingChanged(bool recording);
 
     PreferencesStore& store;
@@ -42,11 +47,13 @@ private:
     QLabel* captionIcon = nullptr;
     QLabel* captionText = nullptr;
     ToggleSwitch* proportional = nullptr;
+    ToggleSwitch* followWindow = nullptr;
     ToggleSwitch* enable = nullptr;
     std::vector<ShortcutRow*> rows;
     // Set while a recorder holds the hotkeys off, so its keys reach it.
     bool hotKeysSuspended = false;
     Subscription subscription;
+    Subscription refusals;
 };
 
 } // namespace movlet

@@ -41,6 +41,8 @@ constexpr std::array<const char*, static_cast<std::size_t>(XAtom::count)> atomNa
     "_NET_WORKAREA",
     "_NET_CURRENT_DESKTOP",
     "_NET_WM_DESKTOP",
+    "_NET_NUMBER_OF_DESKTOPS",
+    "_NET_DESKTOP_LAYOUT",
     "WM_STATE",
     "UTF8_STRING",
     "_MOVLET_SETTLE_MARKER",

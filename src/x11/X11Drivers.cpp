@@ -4,11 +4,16 @@
 #include "X11Connection.h"
 #include "X11HotKeyService.h"
 #include "X11ScreenProvider.h"
+#include "X11SpaceMover.h"
 #include "accessibility/AccessibilityWindowProvider.h"
 #include "accessibility/ProgramLocation.h"
 #include "app/ProcessEnvironment.h"
 
 #include <cstdio>
+
+#if MOVLET_HAVE_GSETTINGS
+#include "GSettingsKeybindings.h"
+#endif
 
 namespace movlet {
 
@@ -21,7 +26,11 @@ std::optional<X11Backend> openX11Backend(std::string& error)
     X11Backend backend;
     backend.accessibility = std::make_shared<X11Accessibility>(connection, processEnvironment());
     backend.screens = std::make_shared<X11ScreenProvider>(connection);
+#if MOVLET_HAVE_GSETTINGS
+    backend.hotKeys = std::make_shared<X11HotKeyService>(connection, &GSettingsKeybindings::heldBy);
+#else
     backend.hotKeys = std::make_shared<X11HotKeyService>(connection);
+#endif
     backend.connection = std::move(connection);
     return backend;
 }
@@ -34,10 +43,15 @@ void addX11Drivers(PlatformDrivers& drivers)
         std::fprintf(stderr, "movlet: %s\n", error.c_str());
         return;
     }
-    drivers.screens = [screens = backend->screens] { return screens; };
-    drivers.windows = [backend = *backend] {
+    const auto windowProvider = [backend = *backend] {
         return std::make_shared<AccessibilityWindowProvider>(backend.accessibility, backend.screens,
                                                              ProgramLocation::bundlePath());
+    };
+    drivers.screens = [screens = backend->screens] { return screens; };
+    drivers.windows = windowProvider;
+    // It finds the focused window the way every other action does.
+    drivers.spaces = [windowProvider, connection = backend->connection](std::function<bool()> viewFollows) {
+        return std::make_unique<X11SpaceMover>(connection, windowProvider(), std::move(viewFollows));
     };
     drivers.hotKeys = [hotKeys = backend->hotKeys] { return hotKeys; };
 }

@@ -22,7 +22,7 @@ struct X11Backend {
 // Nothing when no X display answers; `error` then says so in one sentence.
 std::optional<X11Backend> openX11Backend(std::string& error);
 
-// Fills the window, screen and hotkey drivers with the X11 ones. Leaves them
+// Fills the window, screen, workspace and hotkey drivers with the X11 ones. Leaves them
 // empty, after one line on standard error, when no X display answers.
 void addX11Drivers(PlatformDrivers& drivers);
 

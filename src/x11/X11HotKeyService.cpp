@@ -1,13 +1,16 @@
 #include "X11HotKeyService.h"
 
 #include "XkbHeader.h"
+#include "log/Log.h"
+#include "model/ShortcutFormatter.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace movlet {
 
-X11HotKeyService::X11HotKeyService(std::shared_ptr<X11Connection> connection) : x(std::move(connection))
+X11HotKeyService::X11HotKeyService(std::shared_ptr<X11Connection> connection, DesktopShortcutReader desktopShortcuts)
+    : x(std::move(connection)), desktopShortcuts(std::move(desktopShortcuts))
 {
     xcb_connection_t* c = x->get();
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
@@ -108,9 +111,17 @@ std::vector<HotKeyRegistration> X11HotKeyService::registerHotKeys(const std::vec
     if (!x->alive()) {
         return results;
     }
+    const std::vector<DesktopShortcut> desktop = heldByWindowManager();
     std::vector<std::size_t> asked;
     std::vector<X11KeyMap::Grab> grabs;
     for (std::size_t i = 0; i < requests.size(); ++i) {
+        const auto held = std::find_if(desktop.begin(), desktop.end(),
+                                       [&](const DesktopShortcut& d) { return d.combo == requests[i].combo; });
+        if (held != desktop.end()) {
+            Log::diag("hotkeys", ShortcutFormatter::string(requests[i].combo) + " is held by " + held->holder);
+            results[i] = {HotKeyStatus::eventHotKeyExistsErr, 0, held->holder};
+            continue;
+        }
         const auto g = keyMap.grabFor(requests[i].combo);
         if (!g) {
             continue;
@@ -183,16 +194,52 @@ void X11HotKeyService::keyboardChanged()
         ungrab(registration.grab);
     }
     keyMap = std::move(fresh);
+    std::vector<HotKeyRef> regrabbed;
     std::vector<X11KeyMap::Grab> grabs;
+    std::vector<HotKeyRef> lost;
     for (auto& [ref, registration] : registrations) {
         if (const auto g = keyMap.grabFor(registration.combo)) {
             registration.grab = *g;
             grabs.push_back(*g);
+            regrabbed.push_back(ref);
+        } else {
+            lost.push_back(ref);
         }
     }
-    grabAll(grabs);
+    // Another client may have taken a combo while ours was released: that one is refused now.
+    const std::vector<bool> granted = grabAll(grabs);
+    for (std::size_t k = 0; k < regrabbed.size(); ++k) {
+        if (!granted[k]) {
+            lost.push_back(regrabbed[k]);
+        }
+    }
+    for (const HotKeyRef ref : lost) {
+        registrations.erase(ref);
+    }
     held.clear();
     x->flush();
+    for (const HotKeyRef ref : lost) {
+        reportRegistrationLost(ref, {});
+    }
+}
+
+std::vector<DesktopShortcut> X11HotKeyService::heldByWindowManager()
+{
+    if (!desktopShortcuts) {
+        return {};
+    }
+    const auto check = x->windowManagerCheck();
+    if (!check) {
+        return {};
+    }
+    return desktopShortcuts(x->propertyText(*check, x->atom(XAtom::NET_WM_NAME)));
+}
+
+void X11HotKeyService::waitUntilApplied()
+{
+    // The server answers requests in order: this answer comes after the earlier ones took effect.
+    xcb_connection_t* c = x->get();
+    XReply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void X11HotKeyService::dispatchPendingEvents()

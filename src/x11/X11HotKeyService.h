@@ -2,6 +2,7 @@
 
 #include "X11Connection.h"
 #include "X11KeyMap.h"
+#include "hotkeys/DesktopShortcuts.h"
 #include "hotkeys/HotKeyService.h"
 
 #include <map>
@@ -13,9 +14,12 @@ namespace movlet {
 
 // Global hotkeys as passive key grabs on the root window, one per
 // combination of the lock modifiers, re-grabbed when the keyboard changes.
+// Combos the window manager holds without a core grab (`desktopShortcuts`)
+// are refused as if grabbed.
 class X11HotKeyService final : public HotKeyService {
 public:
-    explicit X11HotKeyService(std::shared_ptr<X11Connection> connection);
+    explicit X11HotKeyService(std::shared_ptr<X11Connection> connection,
+                              DesktopShortcutReader desktopShortcuts = nullptr);
     ~X11HotKeyService() override;
 
     HotKeyHandlerRef installEventHandler(HotKeyEventCallback callback, void* userData) override;
@@ -25,6 +29,7 @@ public:
     void unregisterHotKey(HotKeyRef ref) override;
     int eventFileDescriptor() const override { return xcb_get_file_descriptor(x->get()); }
     void dispatchPendingEvents() override;
+    void waitUntilApplied() override;
 
 private:
     struct Registration {
@@ -43,8 +48,10 @@ private:
     void ungrab(const X11KeyMap::Grab& grab);
     void handleKey(const xcb_key_press_event_t& event, bool pressed);
     void keyboardChanged();
+    std::vector<DesktopShortcut> heldByWindowManager();
 
     std::shared_ptr<X11Connection> x;
+    DesktopShortcutReader desktopShortcuts;
     X11KeyMap keyMap;
     std::uint8_t xkbFirstEvent = 0;
     std::map<HotKeyRef, Registration> registrations;

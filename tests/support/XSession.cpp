@@ -73,13 +73,13 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::
 
 } // namespace
 
-std::string XSession::openboxConfigWithoutKeyBindings()
+std::string XSession::openboxConfigWithoutKeyBindings(int desktops)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <placement><policy>Smart</policy></placement>
-  <desktops><number>1</number></desktops>
+  <desktops><number>)" + std::to_string(desktops) + R"(</number></desktops>
   <keyboard></keyboard>
   <mouse></mouse>
 </openbox_config>
@@ -182,6 +182,13 @@ bool XSession::startWindowManager(const Options& options, std::string& error)
         std::ofstream(path) << options.openboxConfig;
         argv.insert(argv.end(), {"--config-file", path});
     }
+    if (options.windowManager == "fluxbox") {
+        // Its default style sets a wallpaper through fbsetbg, which fails here
+        // and says so in an xmessage window that takes the focus.
+        std::filesystem::create_directories(home + "/.fluxbox");
+        std::ofstream(home + "/.fluxbox/overlay") << "background: none\n";
+    }
+    argv.insert(argv.end(), options.windowManagerArguments.begin(), options.windowManagerArguments.end());
     wmPid = spawnProcess(argv, childEnvironment(), home + "/" + options.windowManager + ".log");
     if (wmPid < 0) {
         error = "cannot start " + options.windowManager;
@@ -202,11 +209,18 @@ bool XSession::windowManagerReady() const
         return false;
     }
     const auto self = property32(check[0], "_NET_SUPPORTING_WM_CHECK");
+    if (self.empty() || self[0] != check[0]) {
+        return false;
+    }
     // openbox publishes the check window before it handles map requests
     // (clients mapped in between stall for 5 s); the client list and the work
-    // area come once its start-up is done.
-    return !self.empty() && self[0] == check[0] && hasProperty(rootWindow, "_NET_CLIENT_LIST")
-        && hasProperty(rootWindow, "_NET_WORKAREA");
+    // area come once its start-up is done. A manager without a work area
+    // (awesome) publishes no client list before its first client either.
+    const auto supported = property32(rootWindow, "_NET_SUPPORTED");
+    if (!supported.empty() && std::find(supported.begin(), supported.end(), atom("_NET_WORKAREA")) == supported.end()) {
+        return true;
+    }
+    return hasProperty(rootWindow, "_NET_CLIENT_LIST") && hasProperty(rootWindow, "_NET_WORKAREA");
 }
 
 bool XSession::hasProperty(xcb_window_t window, const char* name) const

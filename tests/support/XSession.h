@@ -27,6 +27,8 @@ public:
         std::string windowManager = "openbox";
         // openbox's rc.xml contents; empty keeps openbox's default configuration.
         std::string openboxConfig;
+        // Given to the window manager after its name ("--x11" for mutter).
+        std::vector<std::string> windowManagerArguments;
     };
 
     // Nothing when the server or the window manager did not come up; `error` says why.
@@ -34,7 +36,7 @@ public:
     static std::unique_ptr<XSession> start() { return start(Options{}); }
 
     // An openbox configuration that grabs no keys at all.
-    static std::string openboxConfigWithoutKeyBindings();
+    static std::string openboxConfigWithoutKeyBindings(int desktops = 1);
 
     ~XSession();
     XSession(const XSession&) = delete;

@@ -131,7 +131,8 @@ TEST_F(EnvironmentFixture, ShortcutsRegisterOnlyOutsideTestsAndLogTheCounts)
 
     StderrCapture capture;
     env->activateShortcuts();
-    EXPECT_EQ(capture.text(), "[Movlet/hotkeys] reloadShortcuts enabled=true registered=16 failures=1 trusted=true\n");
+    EXPECT_EQ(capture.text(), "[Movlet/hotkeys] reloadShortcuts enabled=true registered=16 failures=1 trusted=true\n"
+                              "[Movlet/hotkeys] refused nextMonitor: another application holds its combo\n");
 
     StderrCapture pressed;
     EXPECT_TRUE(service->press({123, 0x1900}));

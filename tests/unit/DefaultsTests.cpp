@@ -171,10 +171,141 @@ TEST(FileDefaults, AWriteKilledAtAnyPointLeavesTheOldOrTheNewDocument)
         ASSERT_TRUE(stored) << "round " << round << ": the document was damaged";
         EXPECT_TRUE(*stored == oldValue || *stored == newValue) << "round " << round;
     }
-    // Killed writers may leave their temporary files, never a damaged domain.
+    // Each opening above cleared what the killed writer left.
+    std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder.path + "/suites")) {
-        EXPECT_TRUE(entry.path().filename() == "s.json" || entry.path().filename().string().starts_with("s.json.tmp-"));
+        left.push_back(entry.path().filename().string());
     }
+    EXPECT_EQ(left, std::vector<std::string>{"s.json"});
+}
+
+TEST(FileDefaults, FoldersOfOursThatOthersCanEnterAreMadePrivate)
+{
+    TemporaryFolder folder;
+    const std::string root = folder.path + "/movlet";
+    fs::create_directories(root + "/suites");
+    ::chmod(root.c_str(), 0777);
+    ::chmod((root + "/suites").c_str(), 0755);
+    FileDefaultsDomains domains(root);
+    ASSERT_TRUE(domains.standard()->set("k", true));
+    EXPECT_EQ(modeOf(root), 0700u);
+    ASSERT_TRUE(domains.suite("s")->set("k", true));
+    EXPECT_EQ(modeOf(root + "/suites"), 0700u);
+}
+
+// The part of a domain's place that belongs to another user.
+struct ForeignPart {
+    const char* name;
+    const char* owned; // relative to the test folder
+    bool suite;
+};
+
+class FileDefaultsOfAnotherUser : public ::testing::TestWithParam<ForeignPart> {};
+
+TEST_P(FileDefaultsOfAnotherUser, AreRefusedWithALogLineAndKeptInMemory)
+{
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    const ForeignPart& part = GetParam();
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path + "/movlet");
+    const std::string file = part.suite ? domains.suitePath("s") : folder.path + "/movlet/defaults.json";
+    writeFile(file, "{\"k\": {\"string\": \"theirs\"}}");
+    fs::create_directories(folder.path + "/dotfiles");
+    writeFile(folder.path + "/dotfiles/target.json", "{}");
+    if (std::string(part.owned) == "dotfiles" || std::string(part.owned) == "dotfiles/target.json") {
+        fs::remove(file);
+        fs::create_symlink(folder.path + "/dotfiles/target.json", file);
+    }
+    const std::string owned = folder.path + "/" + part.owned;
+    ::chmod(owned.c_str(), 0755);
+    ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+    const std::string before = readFile(file);
+
+    testing::internal::CaptureStderr();
+    const auto domain = part.suite ? domains.suite("s") : domains.standard();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(owned + ": owned by user 65534, not by this user; settings are kept in memory"),
+              std::string::npos) << log;
+    EXPECT_EQ(domain->object("k"), std::nullopt) << "nothing of theirs is read";
+    EXPECT_TRUE(domain->set("k", std::string("mine")));
+    EXPECT_EQ(domain->object("k"), DefaultsValue(std::string("mine")));
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(modeOf(owned), 0755u) << "another user's mode is theirs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileDefaultsOfAnotherUser,
+    ::testing::Values(ForeignPart{"SettingsFolder", "movlet", false}, ForeignPart{"SuitesFolder", "movlet/suites", true},
+                      ForeignPart{"StandardFile", "movlet/defaults.json", false},
+                      ForeignPart{"SuiteFile", "movlet/suites/s.json", true},
+                      ForeignPart{"LinkTargetFolder", "dotfiles", false},
+                      ForeignPart{"LinkTarget", "dotfiles/target.json", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool isLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+TEST(FileDefaults, ALinkedFileStaysALinkAndWhatItLeadsToIsReplaced)
+{
+    TemporaryFolder folder;
+    const std::string dotfiles = folder.path + "/dotfiles/movlet";
+    writeFile(dotfiles + "/defaults.json", "{\"k\": {\"string\": \"old\"}}");
+    ::chmod(dotfiles.c_str(), 0755);
+    FileDefaultsDomains domains(folder.path + "/config/movlet");
+    const std::string link = folder.path + "/config/movlet/defaults.json";
+    fs::create_directories(domains.root());
+    fs::create_symlink("../../dotfiles/movlet/defaults.json", link);
+
+    const auto domain = domains.standard();
+    EXPECT_EQ(domain->object("k"), DefaultsValue(std::string("old")));
+    ASSERT_TRUE(domain->set("k", std::string("new")));
+    ASSERT_TRUE(domain->set("other", true));
+
+    EXPECT_TRUE(isLink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/movlet/defaults.json");
+    EXPECT_EQ(FileDefaultsDomains(domains.root()).standard()->object("k"), DefaultsValue(std::string("new")));
+    EXPECT_EQ(FileUserDefaults(dotfiles + "/defaults.json").object("other"), DefaultsValue(true));
+    EXPECT_EQ(modeOf(dotfiles), 0755u) << "the link's folder is the user's own business";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(domains.root()), fs::directory_iterator()), 1);
+}
+
+TEST(FileDefaults, ALinkThatLeadsNowhereIsLeftAsItIsAndTheSettingsStayInMemory)
+{
+    TemporaryFolder folder;
+    FileDefaultsDomains domains(folder.path + "/movlet");
+    const std::string link = folder.path + "/movlet/defaults.json";
+    fs::create_directories(domains.root());
+    const std::vector<std::pair<std::string, std::string>> links{
+        {"dangling", folder.path + "/missing/defaults.json"}, {"self", "defaults.json"}, {"loop", "other.json"}};
+    for (const auto& [name, target] : links) {
+        fs::remove(link);
+        fs::remove(folder.path + "/movlet/other.json");
+        fs::create_symlink(target, link);
+        if (name == "loop") {
+            fs::create_symlink("defaults.json", folder.path + "/movlet/other.json");
+        }
+        testing::internal::CaptureStderr();
+        const auto domain = domains.standard();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(link + ": a symbolic link that leads nowhere"), std::string::npos) << name << ": " << log;
+        EXPECT_TRUE(domain->set("k", true)) << name;
+        EXPECT_EQ(domain->object("k"), DefaultsValue(true)) << name;
+        EXPECT_TRUE(isLink(link)) << name;
+        EXPECT_EQ(fs::read_symlink(link), target) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder.path + "/missing"));
+
+    // A link broken while the domain is open fails the save and stays.
+    fs::remove(link);
+    writeFile(folder.path + "/dotfiles/defaults.json", "{}");
+    fs::create_symlink(folder.path + "/dotfiles/defaults.json", link);
+    const auto domain = domains.standard();
+    fs::remove(folder.path + "/dotfiles/defaults.json");
+    EXPECT_FALSE(domain->set("k", true));
+    EXPECT_TRUE(isLink(link));
+    EXPECT_FALSE(fs::exists(folder.path + "/dotfiles/defaults.json"));
 }
 
 // A change another process makes between two of ours, and what the file must hold after our next one.

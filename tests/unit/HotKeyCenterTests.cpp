@@ -61,6 +61,34 @@ TEST_F(CenterFixture, RefusedCombosAreReportedAndTheRestStayLive)
     EXPECT_EQ(fired, std::vector<WindowAction>{WindowAction::nextMonitor});
 }
 
+TEST_F(CenterFixture, RefusalsKeepTheHolderAndGrowWhenTheServiceLosesARegistration)
+{
+    int told = 0;
+    const Subscription subscription = center->subscribeToRefusals([&] { ++told; });
+    service->refusedCombos = {{123, 0x1800}};
+    center->registerShortcuts(DefaultShortcuts::bindings(), true);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(center->refusals(), (std::map<WindowAction, std::string>{{WindowAction::previousMonitor, ""}}));
+
+    // Another client took nextMonitor's combo while the keyboard changed.
+    ASSERT_TRUE(service->loseRegistration({124, 0x1800}, "Mutter: switch-to-workspace-right"));
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(center->refusals(), (std::map<WindowAction, std::string>{
+                                      {WindowAction::previousMonitor, ""},
+                                      {WindowAction::nextMonitor, "Mutter: switch-to-workspace-right"}}));
+    EXPECT_FALSE(center->action(10)) << "the lost identifier no longer resolves";
+    EXPECT_FALSE(service->press({124, 0x1800}));
+
+    // Unregistering keeps what the last registration found; registering again starts afresh.
+    center->unregisterAll();
+    EXPECT_EQ(center->refusals().size(), 2u);
+    service->refusedCombos.clear();
+    center->registerShortcuts(DefaultShortcuts::bindings(), true);
+    EXPECT_TRUE(center->refusals().empty());
+    center->registerShortcuts(DefaultShortcuts::bindings(), false);
+    EXPECT_EQ(told, 4);
+}
+
 TEST_F(CenterFixture, DisablingUnregistersEverything)
 {
     center->registerShortcuts(DefaultShortcuts::bindings(), true);

@@ -83,26 +83,73 @@ TEST_F(Diagnostics, TrustedWithEveryHotkeyAcceptedPrintsTheWholeReport)
                          "  \u2192 cross-app control WORKS.\n"
                          "\n"
                          "DIAGNOSIS: permission + registration look correct.\n");
-    // The position read is written back unchanged, and no hotkey stays registered.
+    // Written back, one pixel to the right, then back where it was; no hotkey stays registered.
+    std::vector<AXValue> written;
+    for (const auto& call : ax.sets()) {
+        written.push_back(*call.value);
+    }
+    EXPECT_EQ(written, (std::vector<AXValue>{CGPoint(12.7, -3.2), CGPoint(13.7, -3.2), CGPoint(12.7, -3.2)}));
     EXPECT_EQ(ax.attribute(xtermWindow, AXAttribute::position), AXValue{CGPoint(12.7, -3.2)});
     EXPECT_TRUE(hotKeys->registrations().empty());
 }
 
-TEST_F(Diagnostics, UntrustedEndsWithTheThreeDiagnosisLinesAndStatusTwo)
+TEST_F(Diagnostics, UntrustedEndsWithThreeLinesOfAdviceForTheSessionAndStatusTwo)
 {
-    ax.trusted = false;
-    ax.reason = "this is a Wayland session: Wayland windows cannot be moved through X11";
-    EXPECT_EQ(run(), 2);
-    EXPECT_NE(out.str().find("AXIsProcessTrusted (Accessibility granted to THIS binary): false\n"
-                             "  reason: this is a Wayland session: Wayland windows cannot be moved through X11\n"
-                             "shortcutsEnabled (persisted): true\n"),
+    struct Case {
+        bool wayland;
+        std::string reason;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {true, "this is a Wayland session: Wayland windows cannot be moved through X11",
+         "\n\nDIAGNOSIS: This is a Wayland session: Movlet cannot move windows here, and its hotkeys\n"
+         "fire only while an X11 (Xwayland) window has focus. Log in to an X11 session and relaunch:\n"
+         "  choose \"GNOME on Xorg\", Xfce, MATE, Cinnamon or another X11 session at the login screen\n"},
+        {false, "no EWMH window manager is running on :5",
+         "\n\nDIAGNOSIS: No EWMH window manager controls this display, so hotkeys\n"
+         "fire but every action no-ops. Start one, or log in to a desktop session, and relaunch:\n"
+         "  openbox --replace &   (or xfwm4, marco, kwin_x11, fluxbox, i3; mutter --x11)\n"},
+    };
+    for (const Case& c : cases) {
+        ax.trusted = false;
+        ax.reason = c.reason;
+        env.waylandSession = c.wayland;
+        EXPECT_EQ(run(), 2);
+        EXPECT_NE(out.str().find("AXIsProcessTrusted (Accessibility granted to THIS binary): false\n"
+                                 "  reason: " + c.reason + "\n"
+                                 "shortcutsEnabled (persisted): true\n"),
+                  std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find("registered OK: 17 / 17\n"), std::string::npos);
+        EXPECT_TRUE(out.str().ends_with(c.ending)) << out.str();
+    }
+}
+
+TEST_F(Diagnostics, ARunningMovletLendsItsHotkeysForTheRegistrationOnly)
+{
+    std::vector<std::string> order;
+    bool instanceAnswers = true;
+    env.releaseRunningInstanceHotKeys = [&] {
+        order.push_back("release, live: " + std::to_string(hotKeys->registrations().size()));
+        return instanceAnswers;
+    };
+    env.restoreRunningInstanceHotKeys = [&] {
+        order.push_back("restore, live: " + std::to_string(hotKeys->registrations().size()));
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"release, live: 0", "restore, live: 0"}));
+    EXPECT_NE(out.str().find("configured shortcuts: 17\n"
+                             "(the running Movlet let go of its hotkeys for this test and takes them back after it)\n"
+                             "registered OK: 17 / 17\n"),
               std::string::npos)
         << out.str();
-    EXPECT_NE(out.str().find("registered OK: 17 / 17\n"), std::string::npos);
-    const std::string ending = "\n\nDIAGNOSIS: Accessibility is NOT granted to this exact binary, so hotkeys\n"
-                               "fire but every action no-ops. Grant it to THIS path and relaunch:\n"
-                               "  /opt/movlet\n";
-    EXPECT_TRUE(out.str().ends_with(ending)) << out.str();
+
+    // No instance: nothing to give back, and the report is as without one.
+    order.clear();
+    instanceAnswers = false;
+    run();
+    EXPECT_EQ(order, std::vector<std::string>{"release, live: 0"});
+    EXPECT_EQ(out.str().find("running Movlet"), std::string::npos);
 }
 
 TEST_F(Diagnostics, RefusedCombosAreListedByRawValueWithNoDiagnosisLine)
@@ -145,7 +192,7 @@ TEST_F(Diagnostics, ProbeLines)
         std::function<void(InMemoryAccessibility&)> script;
         std::string block;
     };
-    const std::string failed = "  \u2192 cross-app control FAILED: Accessibility is not effective for this binary.\n";
+    const std::string failed = "  \u2192 cross-app control FAILED: no other application's window could be moved.\n";
     const Case cases[] = {
         {"no other regular application",
          [](InMemoryAccessibility& a) {
@@ -171,6 +218,24 @@ TEST_F(Diagnostics, ProbeLines)
          },
          "  ?: read focused window -> noValue\n"
          "  Other: read=cannotComplete pos=(0,0) WRITE=cannotComplete\n"
+             + failed},
+        {"a manager that takes the write and ignores the move; the next application moves",
+         [&](InMemoryAccessibility& a) {
+             a.applications.push_back({43, "Other", ActivationPolicy::regular});
+             a.setAttribute(other, AXAttribute::focusedWindow, otherWindow);
+             a.setAttribute(otherWindow, AXAttribute::position, CGPoint{5, 6});
+             a.setWriteBehaviour(xtermWindow, AXAttribute::position, InMemoryAccessibility::WriteBehaviour::ignore);
+         },
+         "  XTerm: read=success pos=(12,-3) WRITE=success\n"
+         "  XTerm: did not move when asked to move 1 px right (the window manager ignored it)\n"
+         "  Other: read=success pos=(5,6) WRITE=success\n"
+         "  \u2192 cross-app control WORKS.\n"},
+        {"a manager that ignores every move",
+         [&](InMemoryAccessibility& a) {
+             a.setWriteBehaviour(xtermWindow, AXAttribute::position, InMemoryAccessibility::WriteBehaviour::ignore);
+         },
+         "  XTerm: read=success pos=(12,-3) WRITE=success\n"
+         "  XTerm: did not move when asked to move 1 px right (the window manager ignored it)\n"
              + failed},
         {"a focused-window value of the wrong type reads success",
          [&](InMemoryAccessibility& a) { a.setAttribute(xtermApp, AXAttribute::focusedWindow, true); },

@@ -50,9 +50,25 @@ TEST(PreferencesDecoding, MissingOrNullKeysTakeTheirDefaults)
     for (auto& [key, value] : allNull.items()) {
         value = nullptr;
     }
-    ASSERT_EQ(allNull.size(), 19u);
+    ASSERT_EQ(allNull.size(), 20u);
     EXPECT_EQ(decoded(allNull), Preferences{});
     EXPECT_TRUE(decoded({{"showInMenuBar", nullptr}}).showInMenuBar);
+}
+
+TEST(PreferencesDecoding, AFileWithoutTheFollowKeyKeepsItsFieldsAndFollows)
+{
+    // As written before the workspace setting existed.
+    json older = encoded([] {
+        Preferences p;
+        p.showInDock = true;
+        p.shortcuts = {{WindowAction::spaceNext, {124, 0x1100}}};
+        return p;
+    }());
+    older.erase("followWindowToWorkspace");
+    const Preferences p = decoded(older);
+    EXPECT_TRUE(p.followWindowToWorkspace);
+    EXPECT_TRUE(p.showInDock);
+    EXPECT_EQ(p.shortcuts, (ShortcutTable{{WindowAction::spaceNext, {124, 0x1100}}}));
 }
 
 TEST(PreferencesDecoding, UnknownKeysAreIgnored)
@@ -85,6 +101,7 @@ TEST(PreferencesDecoding, EveryFieldIsReadFromItsKey)
         {"centerUsesRelative", false},
         {"centerAbsoluteSize", json::array({800, 600.5})},
         {"centerRelativeFraction", json::array({0.5, 0.25})},
+        {"followWindowToWorkspace", false},
     };
     const Preferences p = decoded(document);
     EXPECT_TRUE(p.openAtLogin);
@@ -108,6 +125,7 @@ TEST(PreferencesDecoding, EveryFieldIsReadFromItsKey)
     EXPECT_FALSE(p.centerUsesRelative);
     EXPECT_EQ(p.centerAbsoluteSize, (CGSize{800, 600.5}));
     EXPECT_EQ(p.centerRelativeFraction, (CGSize{0.5, 0.25}));
+    EXPECT_FALSE(p.followWindowToWorkspace);
 }
 
 TEST(PreferencesDecoding, ShortcutsArrayReplacesTheFactoryTable)
@@ -174,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RejectCase{"boolAsString", "showInDock", "true"}, RejectCase{"boolAsNumber", "openAtLogin", 1},
         RejectCase{"boolAsArray", "showTooltips", json::array()},
+        RejectCase{"followAsString", "followWindowToWorkspace", "false"},
         RejectCase{"shortcutsAsObject", "shortcuts", {{"left", combo}}},
         RejectCase{"shortcutsOdd", "shortcuts", json::array({"left", combo, "right"})},
         RejectCase{"shortcutsUnknownAction", "shortcuts", json::array({"Left", combo})},
@@ -279,7 +298,7 @@ TEST(PreferencesDecodingLimits, LargeValidShortcutArrayDecodes)
 
 // --- Encoding -------------------------------------------------------------------
 
-TEST(PreferencesEncoding, WritesAllNineteenKeysInTheirForms)
+TEST(PreferencesEncoding, WritesAllTwentyKeysInTheirForms)
 {
     const json document = validDocument();
     const char* keys[] = {"openAtLogin",      "showPreferencesOnLaunch", "showInMenuBar",
@@ -288,7 +307,7 @@ TEST(PreferencesEncoding, WritesAllNineteenKeysInTheirForms)
                           "shortcuts",        "visibleActions",          "edgeMargins",
                           "partitionMargins", "splitScreenRatio",        "quarterScreenRatio",
                           "centerResizeEnabled", "centerUsesRelative",   "centerAbsoluteSize",
-                          "centerRelativeFraction"};
+                          "centerRelativeFraction", "followWindowToWorkspace"};
     EXPECT_EQ(document.size(), std::size(keys));
     for (const char* key : keys) {
         EXPECT_TRUE(document.contains(key)) << key;
@@ -353,6 +372,7 @@ TEST(PreferencesCodingRoundTrip, DefaultAndChangedRecordsComeBackEqual)
     changed.centerUsesRelative = false;
     changed.centerAbsoluteSize = {1e-300, 1.7976931348623157e308};
     changed.centerRelativeFraction = {0.1, 0.2};
+    changed.followWindowToWorkspace = false;
     EXPECT_EQ(decoded(encoded(changed)), changed);
 
     Preferences empty;

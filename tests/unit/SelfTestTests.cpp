@@ -36,6 +36,28 @@ TEST(AcceptanceSelfTest, SixteenChecksPassInOrderAndLeaveTheSuitesAsDocumented)
     EXPECT_FALSE(std::filesystem::exists(domains->suitePath("acceptance.persist.4242")));
 }
 
+TEST(AcceptanceSelfTest, ARepeatedProcessIdInheritsNothingFromTheEarlierRun)
+{
+    TemporaryFolder folder;
+    auto domains = std::make_shared<FileDefaultsDomains>(folder.path);
+    // What a run with this id left, and the scratch suite a killed run left full.
+    PreferencesStore(domains->suite("acceptance.1")).update([](Preferences& p) {
+        p.openAtLogin = true;
+        p.splitScreenRatio = SplitRatio(0.3, 0.3);
+    });
+    PreferencesStore(domains->suite("acceptance.persist.1")).update([](Preferences& p) { p.openAtLogin = true; });
+
+    for (int run = 0; run < 2; ++run) {
+        testing::internal::CaptureStderr();
+        const auto checks = AcceptanceSelfTest::runChecks({}, domains, 1);
+        testing::internal::GetCapturedStderr();
+        for (const auto& check : checks) {
+            EXPECT_TRUE(check.passed) << "run " << run << ": " << check.name << " — " << check.detail;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(domains->suitePath("acceptance.persist.1")));
+}
+
 TEST(AcceptanceSelfTest, ReportLinesAndCounts)
 {
     const std::vector<AcceptanceSelfTest::Check> checks{

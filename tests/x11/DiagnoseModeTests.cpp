@@ -38,6 +38,38 @@ TEST(DiagnoseMode, ListsTheCombosOpenboxHoldsAndProvesControlOnAnXterm)
     EXPECT_EQ(saved.str() + "\n", out);
 }
 
+// awesome takes the probe's writes and, in a tiled layout, never moves the window: the probe
+// must notice that rather than report control as working.
+TEST(DiagnoseMode, TheProbeFailsOnAManagerThatIgnoresMoves)
+{
+    const std::string config = ::testing::TempDir() + "movlet-awesome-tiled.lua";
+    std::ofstream(config) << R"(local awful = require("awful")
+require("awful.autofocus")
+awful.rules.rules = {{ rule = {}, properties = { focus = awful.client.focus.filter, raise = true } }}
+awful.screen.connect_for_each_screen(function(s) awful.tag({ "1" }, s, awful.layout.suit.tile) end)
+)";
+    XSession::Options options;
+    options.windowManager = "awesome";
+    options.windowManagerArguments = {"-c", config};
+    std::string error;
+    auto session = XSession::start(options, &error);
+    ASSERT_TRUE(session) << error;
+    const auto xterm = session->spawnXterm();
+    ASSERT_TRUE(xterm);
+
+    std::string out;
+    EXPECT_EQ(runMovlet(*session, {"--diagnose"}, out), 0) << out;
+    EXPECT_NE(out.find("--- cross-app window control test ---\n"
+                       "  XTerm: read=success pos=("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(") WRITE=success\n"
+                       "  XTerm: did not move when asked to move 1 px right (the window manager ignored it)\n"
+                       "  \u2192 cross-app control FAILED: no other application's window could be moved.\n\n"),
+              std::string::npos)
+        << out;
+}
+
 TEST(DiagnoseMode, MeasurementModesOnAnXterm)
 {
     std::string error;

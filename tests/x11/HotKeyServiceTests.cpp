@@ -1,5 +1,6 @@
 #include "X11HotKeyService.h"
 #include "XSession.h"
+#include "hotkeys/HotKeyCenter.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -111,6 +112,40 @@ TEST_F(HotKeys, OneRefusedComboInABatchFailsAloneAndLeavesNoGrabBehind)
     tap(other, {controlKey, altKey, superKey, rightKey});
     ASSERT_TRUE(awaitPresses(1));
     EXPECT_EQ(presses, std::vector<std::uint32_t>{2});
+}
+
+// The keyboard's key codes change (xfree86 numbers Left 100 where evdev says 113), and another
+// client already holds Ctrl+Alt+Super on the new code: the regrab is refused and the center says so.
+TEST_F(HotKeys, AComboTakenMeanwhileIsRefusedAfterAKeyboardChange)
+{
+    constexpr xcb_keycode_t xfree86Left = 100;
+    constexpr std::uint16_t heldModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    service.reset();
+    auto shared = std::make_shared<X11HotKeyService>(connection);
+    HotKeyCenter center(shared);
+    int told = 0;
+    const Subscription subscription = center.subscribeToRefusals([&] { ++told; });
+    ASSERT_TRUE(center.registerShortcuts({{WindowAction::left, leftCombo}, {WindowAction::right, {124, 0x1900}}}, true)
+                    .empty());
+    xcb_connection_t* other = session->connection();
+    XReply<xcb_generic_error_t> error(xcb_request_check(
+        other, xcb_grab_key_checked(other, 1, session->root(), heldModifiers, xfree86Left, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC)));
+    ASSERT_FALSE(error);
+
+    const pid_t setxkbmap = session->spawn({"setxkbmap", "-keycodes", "xfree86"});
+    ASSERT_GT(setxkbmap, 0);
+    const auto deadline = X11Connection::Clock::now() + std::chrono::seconds(5);
+    while (center.refusals().empty() && X11Connection::Clock::now() < deadline) {
+        if (XEvent event = connection->waitForEvent(deadline)) {
+            connection->defer(std::move(event));
+        }
+        shared->dispatchPendingEvents();
+    }
+    EXPECT_EQ(center.refusals(), (std::map<WindowAction, std::string>{{WindowAction::left, ""}}));
+    EXPECT_EQ(told, 2);
+    EXPECT_FALSE(center.action(1)) << "left is no longer live";
+    EXPECT_EQ(center.action(2), WindowAction::right) << "right was regrabbed on its new code";
 }
 
 } // namespace

@@ -135,34 +135,7 @@ TEST_F(OddWindowsUnderOpenbox, AbsurdFrameExtentsAreIgnoredUntilTheManagerRestat
     EXPECT_GE(now->minY(), 0);
 }
 
-// A manager that publishes what the test tells it and manages nothing, so
-// every property of the window is the test's own.
-class OddWindowsUnderSilentManager : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        XSession::Options options;
-        options.windowManager.clear();
-        std::string error;
-        x = XSession::start(options, &error);
-        ASSERT_TRUE(x) << error;
-        client = TestClient::connect(x->display());
-        ASSERT_TRUE(client);
-        // Mapped while nobody redirects, so it shows without a manager's help.
-        window = client->createWindow({100, 100, 400, 300});
-        client->map(window);
-        client->sync();
-        manager = SilentWindowManager::start(x->display());
-        ASSERT_TRUE(manager);
-        drivers = Drivers::connect(*x);
-    }
-
-    std::unique_ptr<XSession> x;
-    std::unique_ptr<TestClient> client;
-    std::unique_ptr<SilentWindowManager> manager;
-    xcb_window_t window = 0;
-    Drivers drivers;
-};
+class OddWindowsUnderSilentManager : public SilentManagerTest {};
 
 TEST_F(OddWindowsUnderSilentManager, ActiveWindowThatDoesNotExistMeansNoFocusedWindow)
 {

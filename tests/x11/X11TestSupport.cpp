@@ -19,6 +19,24 @@ Drivers Drivers::connect(const XSession& session, const Preferences& preferences
     return d;
 }
 
+void SilentManagerTest::SetUp()
+{
+    XSession::Options options;
+    options.windowManager.clear();
+    std::string error;
+    x = XSession::start(options, &error);
+    ASSERT_TRUE(x) << error;
+    client = TestClient::connect(x->display());
+    ASSERT_TRUE(client);
+    // Mapped while nobody redirects, so it shows without a manager's help.
+    window = client->createWindow({100, 100, 400, 300});
+    client->map(window);
+    client->sync();
+    manager = SilentWindowManager::start(x->display());
+    ASSERT_TRUE(manager);
+    drivers = Drivers::connect(*x);
+}
+
 int runMovlet(const XSession& session, const std::vector<std::string>& arguments, std::string& output)
 {
     std::string command = "env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE DISPLAY=" + session.display()

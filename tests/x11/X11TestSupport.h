@@ -2,10 +2,13 @@
 
 #include "X11Accessibility.h"
 #include "X11Connection.h"
+#include "TestClient.h"
 #include "X11ScreenProvider.h"
 #include "XSession.h"
 #include "accessibility/AccessibilityWindowProvider.h"
 #include "window/WindowController.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -31,5 +34,18 @@ int runMovlet(const XSession& session, const std::vector<std::string>& arguments
 
 // Asks the window manager to add (1) or remove (0) a state, as a pager would.
 void changeState(XSession& session, xcb_window_t window, const char* state, std::uint32_t action);
+
+// A manager that publishes what the test tells it and manages nothing, so
+// every property of the window is the test's own.
+class SilentManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<XSession> x;
+    std::unique_ptr<TestClient> client;
+    std::unique_ptr<SilentWindowManager> manager;
+    xcb_window_t window = 0;
+    Drivers drivers;
+};
 
 } // namespace movlet::test

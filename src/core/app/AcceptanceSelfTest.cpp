@@ -87,6 +87,8 @@ std::vector<Check> runChecks(const EnvironmentVariables& environment, std::share
     PlatformDrivers drivers;
     drivers.defaults = domains;
     const std::string suite = "acceptance." + std::to_string(processID);
+    // Process ids repeat (in containers above all): an earlier run's records must not be inherited.
+    domains->removePersistentDomain(suite);
     const auto env = AppEnvironment::create({"app", "--uitest-fake-drivers", "--uitest-defaults-suite", suite},
                                             environment, drivers);
     auto* window = dynamic_cast<FakeWindowProvider*>(env->windowProviderPointer().get());

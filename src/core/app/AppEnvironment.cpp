@@ -19,16 +19,16 @@ public:
 };
 
 // Used when a platform driver is not built in or cannot start.
-template <typename T, typename Factory, typename Fallback>
-std::shared_ptr<T> driverOrStandIn(const Factory& factory, const char* what, Fallback fallback)
+template <typename Factory, typename... Arguments>
+auto driverOrStandIn(const Factory& factory, const char* what, const Factory& fallback, const Arguments&... arguments)
 {
     if (factory) {
-        if (auto driver = factory()) {
+        if (auto driver = factory(arguments...)) {
             return driver;
         }
     }
     std::fprintf(stderr, "movlet: no %s driver here; an in-memory one stands in\n", what);
-    return fallback();
+    return fallback(arguments...);
 }
 
 std::string integerText(CGFloat value)
@@ -71,29 +71,33 @@ AppEnvironment::AppEnvironment(std::vector<std::string> arguments, EnvironmentVa
         }
     }
 
+    PreferencesStore* store = preferencesStore.get();
+    const std::function<bool()> viewFollows = [store] { return store->preferences().followWindowToWorkspace; };
     const PlatformDrivers fakes = inMemoryDrivers();
     std::shared_ptr<HotKeyService> hotKeyService;
+    std::unique_ptr<SpaceMoving> spaceMover;
     if (fakeDrivers) {
+        spaceMover = fakes.spaces(viewFollows);
         windowProvider = fakes.windows();
         screenProvider = fakes.screens();
         loginItemManager = fakes.loginItem();
         updaterManager = fakes.updater();
         hotKeyService = fakes.hotKeys();
     } else {
-        windowProvider = driverOrStandIn<WindowProviding>(platform.windows, "window", fakes.windows);
-        screenProvider = driverOrStandIn<ScreenProviding>(platform.screens, "display", fakes.screens);
-        loginItemManager = driverOrStandIn<LoginItemManaging>(platform.loginItem, "login item", fakes.loginItem);
+        windowProvider = driverOrStandIn(platform.windows, "window", fakes.windows);
+        screenProvider = driverOrStandIn(platform.screens, "display", fakes.screens);
+        spaceMover = driverOrStandIn(platform.spaces, "workspace", fakes.spaces, viewFollows);
+        loginItemManager = driverOrStandIn(platform.loginItem, "login item", fakes.loginItem);
         const bool testHost = environment.contains("XCTestConfigurationFilePath");
-        updaterManager = testHost ? fakes.updater() : driverOrStandIn<UpdaterManaging>(platform.updater, "update", fakes.updater);
-        hotKeyService = driverOrStandIn<HotKeyService>(platform.hotKeys, "hotkey", fakes.hotKeys);
+        updaterManager = testHost ? fakes.updater() : driverOrStandIn(platform.updater, "update", fakes.updater);
+        hotKeyService = driverOrStandIn(platform.hotKeys, "hotkey", fakes.hotKeys);
     }
 
     updaterManager->setAutomaticallyChecksForUpdates(preferencesStore->preferences().checkForUpdatesAutomatically);
 
-    PreferencesStore* store = preferencesStore.get();
-    windowController = std::make_unique<WindowController>(
-        windowProvider, screenProvider, FrameCalculator(true), std::make_unique<SnapBackStore>(200),
-        std::make_unique<UnsupportedSpaceMover>(), [store] { return store->preferences(); });
+    windowController = std::make_unique<WindowController>(windowProvider, screenProvider, FrameCalculator(true),
+                                                          std::make_unique<SnapBackStore>(200), std::move(spaceMover),
+                                                          [store] { return store->preferences(); });
     hotKeyCenter = std::make_unique<HotKeyCenter>(std::move(hotKeyService));
 }
 
@@ -163,6 +167,10 @@ void AppEnvironment::reloadShortcuts()
     Log::diag("hotkeys", "reloadShortcuts enabled=" + std::string(enabled ? "true" : "false") + " registered="
                              + std::to_string(registered) + " failures=" + std::to_string(failures.size())
                              + " trusted=" + (windowProvider->isTrusted() ? "true" : "false"));
+    for (const auto& [action, holder] : hotKeyCenter->refusals()) {
+        Log::diag("hotkeys", "refused " + std::string(rawValue(action)) + ": "
+                                 + (holder.empty() ? "another application holds its combo" : "held by " + holder));
+    }
 }
 
 bool AppEnvironment::setOpenAtLogin(bool enabled)

@@ -15,6 +15,7 @@ PlatformDrivers inMemoryDrivers()
         return std::make_shared<StaticScreenProvider>(
             std::vector<DisplayInfo>{{1, {0, 0, 1440, 900}, {0, 20, 1440, 880}}});
     };
+    drivers.spaces = [](std::function<bool()>) { return std::make_unique<UnsupportedSpaceMover>(); };
     drivers.hotKeys = [] { return std::make_shared<FakeHotKeyService>(); };
     drivers.loginItem = [] { return std::make_shared<FakeLoginItemManager>(false, false, false); };
     drivers.updater = [] { return std::make_shared<FakeUpdater>(); };

@@ -6,6 +6,7 @@
 #include "platform/OverlayShowing.h"
 #include "platform/UpdaterManaging.h"
 #include "settings/UserDefaults.h"
+#include "window/SpaceMoving.h"
 #include "window/WindowProviding.h"
 
 #include <functional>
@@ -18,6 +19,8 @@ namespace movlet {
 struct PlatformDrivers {
     std::function<std::shared_ptr<WindowProviding>()> windows;
     std::function<std::shared_ptr<ScreenProviding>()> screens;
+    // Workspace moves; `viewFollows`, asked at each move, says whether the view goes along.
+    std::function<std::unique_ptr<SpaceMoving>(std::function<bool()> viewFollows)> spaces;
     std::function<std::shared_ptr<HotKeyService>()> hotKeys;
     std::function<std::shared_ptr<LoginItemManaging>()> loginItem;
     std::function<std::shared_ptr<UpdaterManaging>()> updater;

@@ -19,4 +19,12 @@ EnvironmentVariables processEnvironment()
     return variables;
 }
 
+bool isWaylandSession(const EnvironmentVariables& environment)
+{
+    const auto type = environment.find("XDG_SESSION_TYPE");
+    const auto display = environment.find("WAYLAND_DISPLAY");
+    return (type != environment.end() && type->second == "wayland")
+        || (display != environment.end() && !display->second.empty());
+}
+
 } // namespace movlet

@@ -25,6 +25,38 @@ std::string truncated(CGFloat value)
     return std::to_string(static_cast<long long>(std::trunc(value)));
 }
 
+std::optional<CGPoint> positionOf(Accessibility& ax, const AXUIElement& window)
+{
+    const AXCopyResult read = ax.copyAttributeValue(window, AXAttribute::position);
+    if (read.error == AXErrorCode::success && read.value) {
+        if (const auto* point = std::get_if<CGPoint>(&*read.value)) {
+            return *point;
+        }
+    }
+    return std::nullopt;
+}
+
+AXError writePosition(Accessibility& ax, const AXUIElement& window, const CGPoint& origin)
+{
+    const auto value = axValueCreate(origin);
+    return value ? ax.setAttributeValue(window, AXAttribute::position, *value) : AXErrorCode::failure;
+}
+
+// Moves the window one pixel right and back: a window manager may take a write and ignore it.
+bool movesWhenAsked(Accessibility& ax, const AXUIElement& window, const CGPoint& position)
+{
+    const CGPoint step{position.x + 1, position.y};
+    if (writePosition(ax, window, step) != AXErrorCode::success) {
+        return false;
+    }
+    const auto after = positionOf(ax, window);
+    const bool moved = after && !after->approximatelyEquals(position, 0.5);
+    if (moved) {
+        writePosition(ax, window, position);
+    }
+    return moved;
+}
+
 std::vector<std::string> crossAppProbe(Environment& env)
 {
     Accessibility& ax = env.accessibility;
@@ -60,20 +92,22 @@ std::vector<std::string> crossAppProbe(Environment& env)
                 position = *point;
             }
         }
-        const auto value = axValueCreate(position);
-        const AXError written =
-            value ? ax.setAttributeValue(*window, AXAttribute::position, *value) : AXErrorCode::failure;
+        const AXError written = writePosition(ax, *window, position);
         lines.push_back("  " + name + ": read=" + describe(read.error) + " pos=(" + truncated(position.x) + ","
                         + truncated(position.y) + ") WRITE=" + describe(written));
-        if (written == AXErrorCode::success) {
+        if (written != AXErrorCode::success) {
+            continue;
+        }
+        if (movesWhenAsked(ax, *window, position)) {
             lines.push_back("  \u2192 cross-app control WORKS.");
             return lines;
         }
+        lines.push_back("  " + name + ": did not move when asked to move 1 px right (the window manager ignored it)");
     }
     if (!foundWindow) {
         lines.push_back("  (could not obtain a focused window from any other app)");
     }
-    lines.push_back("  \u2192 cross-app control FAILED: Accessibility is not effective for this binary.");
+    lines.push_back("  \u2192 cross-app control FAILED: no other application's window could be moved.");
     return lines;
 }
 
@@ -140,12 +174,6 @@ std::variant<Start, StartFailure> begin(Environment& env, const std::string& app
     start.visible = area;
     start.target = *target;
     return start;
-}
-
-AXError writePosition(Accessibility& ax, const AXUIElement& window, const CGPoint& origin)
-{
-    const auto value = axValueCreate(origin);
-    return value ? ax.setAttributeValue(window, AXAttribute::position, *value) : AXErrorCode::failure;
 }
 
 AXError writeSize(Accessibility& ax, const AXUIElement& window, const CGSize& size)
@@ -219,6 +247,11 @@ std::int32_t run(Environment& env, std::span<const std::string> arguments)
     const std::size_t configured = preferences.shortcuts.size();
     lines.push_back("configured shortcuts: " + std::to_string(configured));
 
+    // Otherwise every combo a running Movlet holds would read as taken by another app.
+    const bool lent = env.releaseRunningInstanceHotKeys && env.releaseRunningInstanceHotKeys();
+    if (lent) {
+        lines.push_back("(the running Movlet let go of its hotkeys for this test and takes them back after it)");
+    }
     HotKeyCenter center(env.hotKeys);
     std::vector<WindowAction> failures = center.registerShortcuts(preferences.shortcuts, true);
     lines.push_back("registered OK: " + std::to_string(configured - failures.size()) + " / "
@@ -236,6 +269,10 @@ std::int32_t run(Environment& env, std::span<const std::string> arguments)
         }
     }
     center.unregisterAll();
+    if (lent && env.restoreRunningInstanceHotKeys) {
+        env.hotKeys->waitUntilApplied();
+        env.restoreRunningInstanceHotKeys();
+    }
 
     lines.push_back("");
     lines.push_back("--- cross-app window control test ---");
@@ -246,10 +283,14 @@ std::int32_t run(Environment& env, std::span<const std::string> arguments)
 
     if (trusted && failures.empty()) {
         lines.push_back("DIAGNOSIS: permission + registration look correct.");
+    } else if (!trusted && env.waylandSession) {
+        lines.push_back("DIAGNOSIS: This is a Wayland session: Movlet cannot move windows here, and its hotkeys");
+        lines.push_back("fire only while an X11 (Xwayland) window has focus. Log in to an X11 session and relaunch:");
+        lines.push_back("  choose \"GNOME on Xorg\", Xfce, MATE, Cinnamon or another X11 session at the login screen");
     } else if (!trusted) {
-        lines.push_back("DIAGNOSIS: Accessibility is NOT granted to this exact binary, so hotkeys");
-        lines.push_back("fire but every action no-ops. Grant it to THIS path and relaunch:");
-        lines.push_back("  " + env.bundlePath);
+        lines.push_back("DIAGNOSIS: No EWMH window manager controls this display, so hotkeys");
+        lines.push_back("fire but every action no-ops. Start one, or log in to a desktop session, and relaunch:");
+        lines.push_back("  openbox --replace &   (or xfwm4, marco, kwin_x11, fluxbox, i3; mutter --x11)");
     }
 
     const std::string text = joined(lines);

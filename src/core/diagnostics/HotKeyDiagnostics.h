@@ -32,6 +32,12 @@ struct Environment {
     std::ostream& out;
     // Saves the report for "--diagnose-out"; false when it could not.
     std::function<bool(const std::string& path, const std::string& text)> saveReport;
+    // Lends a running Movlet's hotkeys to this run: true when one let them go,
+    // and restoring gives them back. Absent where there is no such instance.
+    std::function<bool()> releaseRunningInstanceHotKeys = nullptr;
+    std::function<void()> restoreRunningInstanceHotKeys = nullptr;
+    // A Wayland session gets the advice for one.
+    bool waylandSession = false;
 };
 
 // Exit status 0 (trusted, every hotkey accepted) or 2.

@@ -27,6 +27,19 @@ HotKeyRegistration FakeHotKeyService::registerHotKey(const KeyCombo& combo, HotK
 
 void FakeHotKeyService::unregisterHotKey(HotKeyRef ref) { live.erase(ref); }
 
+bool FakeHotKeyService::loseRegistration(const KeyCombo& combo, const std::string& holder)
+{
+    const auto it =
+        std::find_if(live.begin(), live.end(), [&](const auto& entry) { return entry.second.combo == combo; });
+    if (it == live.end()) {
+        return false;
+    }
+    const HotKeyRef ref = it->first;
+    live.erase(it);
+    reportRegistrationLost(ref, holder);
+    return true;
+}
+
 bool FakeHotKeyService::press(const KeyCombo& combo)
 {
     const auto it =

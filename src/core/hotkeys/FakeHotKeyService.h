@@ -25,6 +25,8 @@ public:
     bool press(const KeyCombo& combo);
     // Delivers an event carrying `id` to every installed handler; returns the last status.
     std::int32_t deliver(const HotKeyEvent& event);
+    // Gives up a live registration as if another client had taken its combo; false when none.
+    bool loseRegistration(const KeyCombo& combo, const std::string& holder);
 
     std::vector<KeyCombo> refusedCombos;
     const std::map<HotKeyRef, Registration>& registrations() const { return live; }

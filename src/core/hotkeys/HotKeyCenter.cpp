@@ -1,11 +1,18 @@
 #include "hotkeys/HotKeyCenter.h"
 
+#include "log/Log.h"
+
 namespace movlet {
 
-HotKeyCenter::HotKeyCenter(std::shared_ptr<HotKeyService> service) : hotKeyService(std::move(service)) {}
+HotKeyCenter::HotKeyCenter(std::shared_ptr<HotKeyService> service) : hotKeyService(std::move(service))
+{
+    hotKeyService->setRegistrationLostHandler(
+        [this](HotKeyRef ref, const std::string& holder) { registrationLost(ref, holder); });
+}
 
 HotKeyCenter::~HotKeyCenter()
 {
+    hotKeyService->setRegistrationLostHandler(nullptr);
     unregisterAll();
     if (eventHandler != 0) {
         hotKeyService->removeEventHandler(eventHandler);
@@ -18,8 +25,10 @@ void HotKeyCenter::setHandler(std::function<void(WindowAction)> newHandler) { ha
 std::vector<WindowAction> HotKeyCenter::registerShortcuts(const ShortcutTable& shortcuts, bool enabled)
 {
     unregisterAll();
+    refused.clear();
     std::vector<WindowAction> failures;
     if (!enabled) {
+        refusalSubscribers->deliver();
         return failures;
     }
     installEventHandlerIfNeeded();
@@ -41,9 +50,34 @@ std::vector<WindowAction> HotKeyCenter::registerShortcuts(const ShortcutTable& s
             idToAction[id] = actions[i];
         } else {
             failures.push_back(actions[i]);
+            refused[actions[i]] = i < results.size() ? results[i].holder : std::string();
         }
     }
+    refusalSubscribers->deliver();
     return failures;
+}
+
+Subscription HotKeyCenter::subscribeToRefusals(std::function<void()> subscriber)
+{
+    return refusalSubscribers->add(std::move(subscriber));
+}
+
+void HotKeyCenter::registrationLost(HotKeyRef ref, const std::string& holder)
+{
+    for (const auto& [liveID, live] : hotKeyRefs) {
+        if (live != ref) {
+            continue;
+        }
+        const std::uint32_t id = liveID;
+        const WindowAction action = idToAction.at(id);
+        hotKeyRefs.erase(id);
+        idToAction.erase(id);
+        refused[action] = holder;
+        Log::diag("hotkeys", "lost " + std::string(rawValue(action)) + ": "
+                                 + (holder.empty() ? "another application took its combo" : "held by " + holder));
+        refusalSubscribers->deliver();
+        return;
+    }
 }
 
 void HotKeyCenter::unregisterAll()

@@ -2,6 +2,7 @@
 
 #include "hotkeys/HotKeyService.h"
 #include "model/DefaultShortcuts.h"
+#include "settings/Subscription.h"
 
 #include <functional>
 #include <map>
@@ -24,6 +25,11 @@ public:
     void setHandler(std::function<void(WindowAction)> handler);
     // Replaces every registration; returns the actions the service refused.
     std::vector<WindowAction> registerShortcuts(const ShortcutTable& shortcuts, bool enabled);
+    // The actions refused by the last registration or lost since, each with
+    // its combo's holder when the service could tell (else empty).
+    const std::map<WindowAction, std::string>& refusals() const { return refused; }
+    // Called after every registration and every lost registration.
+    [[nodiscard]] Subscription subscribeToRefusals(std::function<void()> subscriber);
     void unregisterAll();
     void dispatch(std::uint32_t hotKeyID);
     std::optional<WindowAction> action(std::uint32_t hotKeyID) const;
@@ -34,6 +40,7 @@ public:
 
 private:
     void installEventHandlerIfNeeded();
+    void registrationLost(HotKeyRef ref, const std::string& holder);
 
     std::shared_ptr<HotKeyService> hotKeyService;
     std::function<void(WindowAction)> handler;
@@ -41,6 +48,8 @@ private:
     std::map<std::uint32_t, WindowAction> idToAction;
     std::uint32_t nextID = 1;
     HotKeyHandlerRef eventHandler = 0;
+    std::map<WindowAction, std::string> refused;
+    std::shared_ptr<SubscriberList<>> refusalSubscribers = std::make_shared<SubscriberList<>>();
 };
 
 } // namespace movlet

@@ -3,7 +3,10 @@
 #include "model/KeyCombo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace movlet {
@@ -34,8 +37,15 @@ using HotKeyHandlerRef = std::uint64_t;   // 0 = none
 using HotKeyEventCallback = std::int32_t (*)(const HotKeyEvent* event, void* userData);
 
 struct HotKeyRegistration {
-    std::int32_t status = HotKeyStatus::noErr;
-    HotKeyRef ref = 0;
+    HotKeyRegistration(std::int32_t status = HotKeyStatus::noErr, HotKeyRef ref = 0, std::string holder = {})
+        : status(status), ref(ref), holder(std::move(holder))
+    {
+    }
+
+    std::int32_t status;
+    HotKeyRef ref;
+    // Who holds a refused combo, when the service can tell ("Mutter: switch-to-workspace-left").
+    std::string holder;
 };
 
 struct HotKeyRequest {
@@ -80,6 +90,28 @@ public:
     // dispatchPendingEvents() then delivers what arrived, without blocking.
     virtual int eventFileDescriptor() const { return -1; }
     virtual void dispatchPendingEvents() {}
+    // Returns once the system has carried out every earlier request, so that
+    // another process sees the combos this one let go.
+    virtual void waitUntilApplied() {}
+
+    // Told of a registration the service had to give up after granting it (a
+    // combo another client took while the keyboard changed), with its holder
+    // when known. One listener: the owner of the registrations.
+    void setRegistrationLostHandler(std::function<void(HotKeyRef, const std::string& holder)> handler)
+    {
+        registrationLost = std::move(handler);
+    }
+
+protected:
+    void reportRegistrationLost(HotKeyRef ref, const std::string& holder) const
+    {
+        if (registrationLost) {
+            registrationLost(ref, holder);
+        }
+    }
+
+private:
+    std::function<void(HotKeyRef, const std::string&)> registrationLost;
 };
 
 } // namespace movlet

@@ -31,6 +31,8 @@ struct Preferences {
     bool centerUsesRelative = true;
     CGSize centerAbsoluteSize{1400, 1200};
     CGSize centerRelativeFraction{0.8, 0.85};
+    // After a workspace move, switch to that workspace with the window.
+    bool followWindowToWorkspace = true;
 
     bool operator==(const Preferences&) const = default;
 

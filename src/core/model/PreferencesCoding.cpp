@@ -253,6 +253,7 @@ CodingResult<std::string> encode(const Preferences& p)
     doc["centerUsesRelative"] = p.centerUsesRelative;
     doc["centerAbsoluteSize"] = {p.centerAbsoluteSize.width, p.centerAbsoluteSize.height};
     doc["centerRelativeFraction"] = {p.centerRelativeFraction.width, p.centerRelativeFraction.height};
+    doc["followWindowToWorkspace"] = p.followWindowToWorkspace;
     return doc.dump();
 }
 
@@ -313,6 +314,7 @@ CodingResult<Preferences> decode(std::string_view document)
     field("centerAbsoluteSize", [&](const json& v, const std::string& path) { r.size(v, path, p.centerAbsoluteSize); });
     field("centerRelativeFraction",
           [&](const json& v, const std::string& path) { r.size(v, path, p.centerRelativeFraction); });
+    flag("followWindowToWorkspace", p.followWindowToWorkspace);
 
     if (r.error) {
         return *r.error;

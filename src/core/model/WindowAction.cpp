@@ -28,10 +28,11 @@ constexpr std::array<ActionInfo, 17> actionTable{{
      "rectangle.lefthalf.inset.filled.arrow.left", ActionGroup::monitor},
     {"nextMonitor", "Send Window Next Monitor", "Next Display", "rectangle.righthalf.inset.filled.arrow.right",
      ActionGroup::monitor},
-    {"spacePrevious", "Send Window Space Prev.", "Previous Space", "arrow.backward.square", ActionGroup::spaces},
-    {"spaceNext", "Send Window Space Next", "Next Space", "arrow.forward.square", ActionGroup::spaces},
-    {"spaceAbove", "Send Window Space Above", "Space Above", "arrow.up.square", ActionGroup::spaces},
-    {"spaceBelow", "Send Window Space Below", "Space Below", "arrow.down.square", ActionGroup::spaces},
+    {"spacePrevious", "Send Window Workspace Prev.", "Previous Workspace", "arrow.backward.square",
+     ActionGroup::spaces},
+    {"spaceNext", "Send Window Workspace Next", "Next Workspace", "arrow.forward.square", ActionGroup::spaces},
+    {"spaceAbove", "Send Window Workspace Above", "Workspace Above", "arrow.up.square", ActionGroup::spaces},
+    {"spaceBelow", "Send Window Workspace Below", "Workspace Below", "arrow.down.square", ActionGroup::spaces},
     {"fullScreen", "Make Window Full Screen", "Full Screen", "macwindow", ActionGroup::other},
     {"center", "Send Window Center", "Center", "rectangle.center.inset.filled", ActionGroup::other},
     {"snapBack", "SnapBack Window", "SnapBack", "arrow.uturn.backward", ActionGroup::other},
@@ -48,7 +49,7 @@ constexpr std::array<GroupInfo, 5> groupTable{{
     {"quadrant", "Quarters", "rectangle.split.2x2"},
     {"other", "Window", "macwindow.on.rectangle"},
     {"monitor", "Displays", "display.2"},
-    {"spaces", "Spaces", "square.on.square"},
+    {"spaces", "Workspaces", "square.on.square"},
 }};
 
 const ActionInfo& info(WindowAction action) { return actionTable[static_cast<std::size_t>(action)]; }

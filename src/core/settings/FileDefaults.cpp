@@ -2,6 +2,10 @@
 
 #include "io/AtomicFile.h"
 #include "io/FileIdentity.h"
+#include "io/HomeFolder.h"
+#include "log/Log.h"
+#include "settings/DomainFileAccess.h"
+#include "settings/InMemoryDefaults.h"
 #include "settings/SuiteName.h"
 #include "settings/Utf8.h"
 
@@ -9,7 +13,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,22 +146,12 @@ Values readValues(const std::string& path, std::optional<FileIdentity>& identity
     return doc.is_discarded() ? Values{} : decodeDocument<Values>(doc);
 }
 
-std::string homeFolder(const std::map<std::string, std::string>& environment)
-{
-    if (const auto it = environment.find("HOME"); it != environment.end() && !it->second.empty()) {
-        return it->second;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return "/tmp";
-}
-
 } // namespace
 
 FileUserDefaults::FileUserDefaults(std::string path)
     : filePath(std::move(path)), values(readValues<Values>(filePath, known))
 {
+    removeStaleTemporaries(domainFileTarget(filePath).value_or(filePath));
 }
 
 std::optional<DefaultsValue> FileUserDefaults::object(std::string_view key) const
@@ -181,8 +174,9 @@ FileUserDefaults::Values FileUserDefaults::latestValues() const
 
 bool FileUserDefaults::write(const Values& next)
 {
-    const auto slash = filePath.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(filePath.substr(0, slash))) {
+    // Through a symbolic link, never over it; a link that came to lead nowhere fails the save.
+    const auto target = domainFileTarget(filePath);
+    if (!target || !makeDirectories(parentFolder(*target))) {
         return false;
     }
     json doc = json::object();
@@ -192,7 +186,7 @@ bool FileUserDefaults::write(const Values& next)
         }
     }
     FileIdentity written;
-    if (!writeFileAtomically(filePath, doc.dump(2) + "\n", 0600, &written)) {
+    if (!writeFileAtomically(*target, doc.dump(2) + "\n", 0600, &written)) {
         return false;
     }
     // What the file now holds, as reading it would give.
@@ -227,9 +221,19 @@ std::string FileDefaultsDomains::defaultFolder(const std::map<std::string, std::
     return homeFolder(environment) + "/.config/movlet";
 }
 
+std::shared_ptr<UserDefaults> FileDefaultsDomains::open(const std::vector<std::string>& folders,
+                                                        const std::string& path)
+{
+    if (const auto refusal = domainFileRefusal(folders, path)) {
+        Log::diag("settings", *refusal + "; settings are kept in memory only until Movlet quits");
+        return std::make_shared<InMemoryUserDefaults>();
+    }
+    return std::make_shared<FileUserDefaults>(path);
+}
+
 std::shared_ptr<UserDefaults> FileDefaultsDomains::standard()
 {
-    return std::make_shared<FileUserDefaults>(folder + "/defaults.json");
+    return open({folder}, folder + "/defaults.json");
 }
 
 std::string FileDefaultsDomains::suitePath(std::string_view name) const
@@ -242,7 +246,7 @@ std::shared_ptr<UserDefaults> FileDefaultsDomains::suite(std::string_view name)
     if (!isValidSuiteName(name)) {
         return nullptr;
     }
-    return std::make_shared<FileUserDefaults>(suitePath(name));
+    return open({folder, folder + "/suites"}, suitePath(name));
 }
 
 void FileDefaultsDomains::removePersistentDomain(std::string_view name)

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace movlet {
 
@@ -12,7 +13,8 @@ namespace movlet {
 // re-reads it unless it is as this object last read or wrote it, applies
 // the change and replaces the file atomically, so keys written by another
 // process survive. A damaged file reads as empty and is left as it is
-// until the next change.
+// until the next change. A symbolic link at `path` stays: the file it leads
+// to is the one replaced.
 class FileUserDefaults final : public UserDefaults {
 public:
     explicit FileUserDefaults(std::string path);
@@ -37,6 +39,8 @@ private:
 };
 
 // The standard domain in <folder>/defaults.json, suites in <folder>/suites/<name>.json.
+// A domain in a folder or file of another user, or behind a link that leads
+// nowhere, is refused with a log line and kept in memory instead.
 class FileDefaultsDomains final : public DefaultsDomains {
 public:
     explicit FileDefaultsDomains(std::string folder) : folder(std::move(folder)) {}
@@ -52,6 +56,8 @@ public:
     const std::string& root() const { return folder; }
 
 private:
+    std::shared_ptr<UserDefaults> open(const std::vector<std::string>& folders, const std::string& path);
+
     std::string folder;
 };
 

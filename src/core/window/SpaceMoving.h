@@ -16,7 +16,7 @@ public:
     virtual SpaceMoveResult moveFocusedWindow(SpaceDirection direction) = 0;
 };
 
-// X11 has no per-window Space API that every window manager honours.
+// Moves nothing: for the in-memory drivers, the self-check and platforms without workspaces.
 class UnsupportedSpaceMover final : public SpaceMoving {
 public:
     SpaceMoveResult moveFocusedWindow(SpaceDirection) override { return SpaceMoveResult::unsupported; }

@@ -1,3 +1,4 @@
+#include "FormSection.h"
 #include "RecorderControl.h"
 #include "SettingsFixture.h"
 #include "ShortcutRow.h"
@@ -44,6 +45,31 @@ protected:
     QString caption() { return static_cast<ShortcutsTab*>(view().paneView())->captionLabel()->text(); }
     WindowPreview* preview() { return static_cast<ShortcutsTab*>(view().paneView())->preview(); }
 };
+
+TEST_F(ShortcutsPane, MarksTheShortcutsThatAreNotLiveWithTheirHolder)
+{
+    const auto mark = [this](WindowAction action) {
+        return find<QLabel>("prefs.shortcuts.refused." + QString::fromUtf8(rawValue(action).data()));
+    };
+    EXPECT_TRUE(mark(WindowAction::center)->isHidden());
+
+    hotKeyService().refusedCombos = {DefaultShortcuts::bindings().at(WindowAction::center)};
+    environment->reloadShortcuts();
+    EXPECT_FALSE(mark(WindowAction::center)->isHidden());
+    EXPECT_EQ(mark(WindowAction::center)->toolTip(), "Not active: another application holds this shortcut.");
+    EXPECT_TRUE(mark(WindowAction::left)->isHidden());
+
+    // Lost later, at a keyboard change.
+    ASSERT_TRUE(hotKeyService().loseRegistration(DefaultShortcuts::bindings().at(WindowAction::left),
+                                                 "Mutter: toggle-tiled-left"));
+    EXPECT_FALSE(mark(WindowAction::left)->isHidden());
+    EXPECT_EQ(mark(WindowAction::left)->accessibleName(), "Not active: held by Mutter: toggle-tiled-left.");
+
+    hotKeyService().refusedCombos.clear();
+    environment->reloadShortcuts();
+    EXPECT_TRUE(mark(WindowAction::center)->isHidden());
+    EXPECT_TRUE(mark(WindowAction::left)->isHidden());
+}
 
 TEST_F(ShortcutsPane, ListsEveryActionByGroupWithItsRecorder)
 {
@@ -128,6 +154,31 @@ TEST_F(ShortcutsPane, TheMasterSwitchUnregistersAndRegistersAgain)
     auto* proportional = find<QAbstractButton>("prefs.shortcuts.proportional");
     QTest::mouseClick(proportional, Qt::LeftButton);
     EXPECT_FALSE(record().resizeProportionally);
+}
+
+FormSection* sectionOf(QWidget* widget)
+{
+    for (QObject* o = widget; o; o = o->parent()) {
+        if (auto* section = qobject_cast<FormSection*>(o)) {
+            return section;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ShortcutsPane, TheFollowSwitchSitsWithTheWorkspaceActionsAndIsStored)
+{
+    auto* follow = find<QAbstractButton>("prefs.shortcuts.followWindow");
+    EXPECT_EQ(follow->accessibleName(), "Follow the window to its new workspace");
+    ASSERT_NE(sectionOf(follow), nullptr);
+    EXPECT_EQ(sectionOf(follow), sectionOf(recorder(WindowAction::spaceBelow)));
+    EXPECT_TRUE(follow->isChecked());
+
+    QTest::mouseClick(follow, Qt::LeftButton);
+    EXPECT_FALSE(record().followWindowToWorkspace);
+    EXPECT_EQ(newSaves(), 1);
+    store().update([](Preferences& p) { p.followWindowToWorkspace = true; });
+    EXPECT_TRUE(follow->isChecked()) << "a change made elsewhere shows at once";
 }
 
 TEST_F(ShortcutsPane, HoverPreviewsTheRowUnderThePointer)

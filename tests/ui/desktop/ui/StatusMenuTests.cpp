@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Quarters]", "Upper Left", "Upper Right", "Lower Left", "Lower Right", "---",
                   "[Window]", "Full Screen", "Center", "SnapBack", "---",
                   "[Displays]", "Previous Display", "Next Display", "---",
-                  "[Spaces]", "Previous Space", "Next Space", "Space Above", "Space Below", "---",
+                  "[Workspaces]", "Previous Workspace", "Next Workspace", "Workspace Above", "Workspace Below", "---",
                   "Settings\u2026", "About Movlet", "Quit Movlet"}},
         MenuCase{"onlyCenter", [](Preferences& p) { p.visibleActions = {WindowAction::center}; },
                  {"[Window]", "Center", "---", "Settings\u2026", "About Movlet", "Quit Movlet"}},

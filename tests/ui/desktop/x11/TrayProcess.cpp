@@ -1,64 +1,31 @@
 #include "TrayProcess.h"
 
-#include <poll.h>
-#include <sys/inotify.h>
+#include "InstanceProtocol.h"
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstring>
 #include <fstream>
-#include <optional>
-#include <sstream>
 
 namespace movlet::test {
 
 namespace {
 
-// The line the tray logs once its hotkeys are registered, after it listens for other instances.
-constexpr std::string_view readyLine = "[Movlet/hotkeys] reloadShortcuts ";
+// What the tray logs once it has registered its hotkeys, before it listens for other instances.
+constexpr std::string_view shortcutsLinePrefix = "[Movlet/hotkeys] reloadShortcuts ";
 
-std::string fileText(const std::string& path)
+std::string firstLineStartingWith(const std::string& path, std::string_view prefix)
 {
     std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The first line of the file in `folder` holding `text`, waiting for writes to the folder's files.
-std::optional<std::string> waitForLine(const std::string& folder, const std::string& name, std::string_view text,
-                                       std::chrono::milliseconds timeout)
-{
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_MODIFY | IN_CREATE) < 0) {
-        if (watch >= 0) {
-            ::close(watch);
-        }
-        return std::nullopt;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::optional<std::string> found;
-    while (!found) {
-        std::istringstream lines(fileText(folder + "/" + name));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(text) != std::string::npos) {
-                found = line;
-                break;
-            }
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (found || left.count() <= 0) {
-            break;
-        }
-        pollfd changed{watch, POLLIN, 0};
-        if (::poll(&changed, 1, int(left.count())) > 0) {
-            char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {
-            }
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(prefix)) {
+            return line;
         }
     }
-    ::close(watch);
-    return found;
+    return {};
 }
 
 } // namespace
@@ -84,12 +51,15 @@ std::unique_ptr<TrayProcess> TrayProcess::start(std::string* error)
     process->trayPid = process->x->spawn({"/usr/bin/env", "XDG_RUNTIME_DIR=" + process->runtimeBase,
                                           "QT_QPA_PLATFORM=xcb", MOVLET_EXECUTABLE},
                                          std::string(logName));
-    process->shortcutsLine = waitForLine(process->x->homeDirectory(), std::string(logName), readyLine,
-                                         std::chrono::seconds(20))
-                                 .value_or("");
+    const std::string log = process->x->homeDirectory() + "/" + std::string(logName);
+    // It listens once its hotkeys are in place: asking it then is never early.
+    if (!process->waitUntilListening()) {
+        *error = "movlet did not start listening (see " + log + ")";
+        return nullptr;
+    }
+    process->shortcutsLine = firstLineStartingWith(log, shortcutsLinePrefix);
     if (process->shortcutsLine.empty()) {
-        *error = "movlet did not register its shortcuts (see " + process->x->homeDirectory() + "/" +
-                 std::string(logName) + ")";
+        *error = "movlet listens but did not log its shortcuts (see " + log + ")";
         return nullptr;
     }
     return process;
@@ -113,6 +83,20 @@ std::map<std::string, std::string> TrayProcess::clientEnvironment() const
             {"XDG_RUNTIME_DIR", runtimeBase},
             {"QT_QPA_PLATFORM", "xcb"},
             {"PATH", "/usr/bin:/bin"}};
+}
+
+bool TrayProcess::waitUntilListening()
+{
+    const std::string path = privateFolder + "/" + std::string(InstanceProtocol::socketName);
+    return x->waitUntil([&path] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    }, std::chrono::seconds(20));
 }
 
 } // namespace movlet::test

@@ -9,8 +9,8 @@
 namespace movlet::test {
 
 // The real tray application running in a private X session with openbox
-// (no key bindings of its own) and an xterm to move, started once it has
-// registered its hotkeys (and so listens for other instances).
+// (no key bindings of its own) and an xterm to move, started once it listens
+// for other instances (and so has its hotkeys in place).
 class TrayProcess {
 public:
     // Nothing (and a test skip reason in `error`) when the session cannot start.
@@ -27,6 +27,8 @@ public:
     pid_t pid() const { return trayPid; }
     // What the tray logged when it registered its hotkeys, e.g. "... registered=17 failures=0 ...".
     const std::string& shortcutsRegistered() const { return shortcutsLine; }
+    // Waits until the instance accepts connections on its socket.
+    bool waitUntilListening();
     void stop();
 
 private:

@@ -57,6 +57,9 @@ protected:
         return frame;
     }
 
+    // As the tray logged it before it began to listen.
+    bool holdsEveryHotkey() const { return tray->shortcutsRegistered().find(" failures=0 ") != std::string::npos; }
+
     bool xtermAt(std::int16_t x, std::int16_t y)
     {
         return tray->session().waitUntil([&] {
@@ -109,11 +112,32 @@ TEST_F(TrayApplication, DefaultHotkeysMoveTheFocusedWindow)
 {
     // evdev key codes: Control_L 37, Alt_L 64, Super_L 133, Left 113, Right 114.
     xcb_connection_t* c = tray->session().connection();
-    ASSERT_NE(tray->shortcutsRegistered().find(" failures=0 "), std::string::npos) << tray->shortcutsRegistered();
+    ASSERT_TRUE(holdsEveryHotkey()) << tray->shortcutsRegistered();
     press(c, {37, 64, 133, 114});
     EXPECT_TRUE(xtermAt(720, 0)) << "right half";
     press(c, {37, 64, 133, 113});
     EXPECT_TRUE(xtermAt(0, 0)) << "left half";
+}
+
+// The diagnosis tries the very combos the tray holds: the tray lends them and takes them back.
+TEST_F(TrayApplication, TheDiagnosisBorrowsTheHotkeysAndGivesThemBack)
+{
+    xcb_connection_t* c = tray->session().connection();
+    ASSERT_TRUE(holdsEveryHotkey()) << tray->shortcutsRegistered();
+
+    const ProgramResult report = movlet({"--diagnose"});
+    EXPECT_EQ(report.status, 0) << report.standardOutput;
+    EXPECT_NE(report.standardOutput.find(
+                  "configured shortcuts: 17\n"
+                  "(the running Movlet let go of its hotkeys for this test and takes them back after it)\n"
+                  "registered OK: 17 / 17\n"
+                  "\u2192 every hotkey was accepted by the OS (no conflicts).\n"),
+              std::string::npos)
+        << report.standardOutput;
+
+    // The tray took them back before it answered, and the diagnosis waited for that answer.
+    press(c, {37, 64, 133, 114});
+    EXPECT_TRUE(xtermAt(720, 0)) << "right half, by the tray's own hotkey";
 }
 
 TEST_F(TrayApplication, ASecondStartHandsOverAndTheFirstShowsItsSettings)
