@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/KnownOptions.h"
 #include "app/LaunchMode.h"
 
 #include <gtest/gtest.h>
@@ -50,5 +51,38 @@ TEST(CommandLineValue, TakesTheElementAfterTheFirstOccurrenceOnly)
     EXPECT_EQ(CommandLine::value("--suite", dashed), "--suite");
     EXPECT_EQ(CommandLine::value("--missing", dashed), std::nullopt);
 }
+
+struct UnknownCase {
+    std::vector<std::string> arguments;
+    std::optional<std::string> unknown;
+};
+
+class UnknownArgument : public testing::TestWithParam<UnknownCase> {};
+
+TEST_P(UnknownArgument, IsTheFirstThatIsNeitherAnOptionNorAValue)
+{
+    EXPECT_EQ(CommandLine::firstUnknownArgument(GetParam().arguments), GetParam().unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownArgument,
+    testing::Values(
+        UnknownCase{{}, std::nullopt},
+        // The program's own path is never an option.
+        UnknownCase{{"--bogus"}, std::nullopt},
+        UnknownCase{{"movlet", "--acceptance-selftest", "--acceptance-report", "r.txt", "--uitest-fake-drivers",
+                     "--uitest-show-preferences", "--uitest-defaults-suite", "s", "--diagnose", "--diagnose-out",
+                     "d.txt", "-h", "--help", "-V", "-v", "--version", "--perform", "left"},
+                    std::nullopt},
+        // Values are taken as the flag's lookup takes them, dashes and all, and at every occurrence.
+        UnknownCase{{"movlet", "--measure-resize", "--bogus", "--measure-order", "x", "--measure-order", "y"},
+                    std::nullopt},
+        UnknownCase{{"movlet", "--measure-resize"}, std::nullopt},
+        UnknownCase{{"movlet", "--diagnose", "--bogus", "--other"}, "--bogus"},
+        UnknownCase{{"movlet", "stray", "--bogus"}, "stray"},
+        UnknownCase{{"movlet", "--diagnose=1"}, "--diagnose=1"},
+        UnknownCase{{"movlet", "-H"}, "-H"},
+        UnknownCase{{"movlet", "--perform", "left", "right"}, "right"},
+        UnknownCase{{"movlet", ""}, ""}));
 
 } // namespace
