@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace movlet {
 
@@ -24,6 +26,25 @@ QScreen* referenceScreen()
         return *atOrigin;
     }
     return screens.isEmpty() ? nullptr : screens.first();
+}
+
+// The part of `frame` on the screen it overlaps most; nothing when no screen shows any of it.
+std::optional<QRect> visiblePart(const QRectF& frame)
+{
+    std::optional<QRect> best;
+    qreal bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRectF part = frame.intersected(QRectF(screen->geometry()));
+        const qreal area = part.width() * part.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = part.toRect();
+        }
+    }
+    if (best && best->isEmpty()) {
+        return std::nullopt;
+    }
+    return best;
 }
 
 } // namespace
@@ -42,20 +63,27 @@ void OverlayController::flash(const CGRect& topLeftFrame)
         return;
     }
     // X11 frames are top-left already, in device pixels; Qt places windows in
-    // device-independent ones.
+    // device-independent ones. Only what a screen shows is drawn: a window far
+    // larger than the screen must not cost a window, and a paint, of its size.
     const qreal scale = screen->devicePixelRatio();
-    const QRect geometry = QRectF(topLeftFrame.origin.x / scale, topLeftFrame.origin.y / scale,
-                                  topLeftFrame.width() / scale, topLeftFrame.height() / scale)
-                               .toRect();
+    const std::optional<QRect> geometry = visiblePart(QRectF(topLeftFrame.origin.x / scale, topLeftFrame.origin.y / scale,
+                                                             topLeftFrame.width() / scale, topLeftFrame.height() / scale));
+    if (!geometry) {
+        return;
+    }
 
     auto window = std::make_unique<OverlayWindow>(!compositing());
     OverlayWindow* overlay = window.get();
     windows.push_back(std::move(window));
-    overlay->setGeometry(geometry);
+    overlay->setGeometry(*geometry);
     overlay->setWindowOpacity(windowAlpha);
-    overlay->show();
-    overlay->repaint();
+    // Shown and painted from the event loop, once the action has returned.
+    QTimer::singleShot(0, overlay, [this, overlay] { showAndFade(overlay); });
+}
 
+void OverlayController::showAndFade(OverlayWindow* overlay)
+{
+    overlay->show();
     auto* fade = new QPropertyAnimation(overlay, "windowOpacity", overlay);
     fade->setDuration(fadeMilliseconds);
     fade->setStartValue(windowAlpha);

@@ -12,8 +12,9 @@ namespace movlet {
 
 class OverlayWindow;
 
-// Flashes where an action put a window: one overlay window per call, fading
-// out on its own, several at once if need be.
+// Flashes where an action put a window: one overlay window per call over the
+// part a screen shows, shown from the event loop and fading out on its own,
+// several at once if need be.
 class OverlayController final : public QObject, public OverlayShowing {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     const std::vector<std::unique_ptr<OverlayWindow>>& active() const { return windows; }
 
 private:
+    void showAndFade(OverlayWindow* overlay);
     void fadeEnded(OverlayWindow* window);
 
     CompositingProbe compositing;

@@ -1,6 +1,7 @@
 #include "TrayApplication.h"
 
 #include "AppDelegate.h"
+#include "SavesFinishedOnExit.h"
 #include "TerminationSignals.h"
 #include "app/AppInfo.h"
 #include "app/ProcessEnvironment.h"
@@ -36,6 +37,7 @@ int runTrayApplication(int argc, char** argv, PlatformDrivers drivers)
     case AppDelegate::Launch::unitTestHost:
         break;
     }
+    const SavesFinishedOnExit savesFinished(delegate.environment().store());
     QApplication::exec();
     return 0;
 }

@@ -14,7 +14,15 @@ PreferencesWindowController::PreferencesWindowController(std::shared_ptr<AppEnvi
 {
 }
 
-PreferencesWindowController::~PreferencesWindowController() { delete content; }
+PreferencesWindowController::~PreferencesWindowController()
+{
+    // The view's destructor hides it; by then it is a view no longer, and the
+    // filter must not look at it.
+    if (content) {
+        content->removeEventFilter(this);
+        delete content;
+    }
+}
 
 void PreferencesWindowController::showWindow()
 {

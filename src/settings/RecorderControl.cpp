@@ -19,6 +19,17 @@ constexpr std::uint32_t forwardDeleteKey = 117;
 constexpr qreal radius = 7;
 constexpr qreal ringWidth = 2;
 constexpr int clearSymbolSide = 13;
+constexpr qreal pulseDim = 0.4;
+constexpr qreal pulseBright = 0.9;
+constexpr int pulseHalfMilliseconds = 1200;
+
+// Eases in and out over each half of the loop: the ring brightens and fades
+// along the same curve.
+qreal easeInOutEachHalf(qreal progress)
+{
+    static const QEasingCurve half(QEasingCurve::InOutQuad);
+    return progress < 0.5 ? half.valueForProgress(progress * 2) / 2 : 0.5 + half.valueForProgress(progress * 2 - 1) / 2;
+}
 
 } // namespace
 
@@ -30,16 +41,17 @@ RecorderControl::RecorderControl(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 
-    // 0.4 -> 0.9 over 1.2 s, back again, for as long as recording lasts.
-    pulse.setStartValue(0.4);
-    pulse.setEndValue(0.9);
-    pulse.setDuration(1200);
-    pulse.setEasingCurve(QEasingCurve::InOutQuad);
+    // 0.4 -> 0.9 over 1.2 s and back again, for as long as recording lasts. One
+    // loop holds both halves, so the animation never turns itself round: turned
+    // from its own loop signal it re-entered that signal without end.
+    pulse.setKeyValueAt(0, pulseDim);
+    pulse.setKeyValueAt(0.5, pulseBright);
+    pulse.setKeyValueAt(1, pulseDim);
+    pulse.setDuration(2 * pulseHalfMilliseconds);
+    QEasingCurve easeEachHalf;
+    easeEachHalf.setCustomType(easeInOutEachHalf);
+    pulse.setEasingCurve(easeEachHalf);
     pulse.setLoopCount(-1);
-    connect(&pulse, &QVariantAnimation::currentLoopChanged, this, [this] {
-        pulse.setDirection(pulse.direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                             : QAbstractAnimation::Forward);
-    });
     connect(&pulse, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 
     shake.setDuration(300);
@@ -73,6 +85,14 @@ QString RecorderControl::displayText() const
     return QString::fromStdString(ShortcutFormatter::string(*shown));
 }
 
+qreal RecorderControl::ringOpacity() const
+{
+    if (!recording) {
+        return 0;
+    }
+    return pulse.state() == QAbstractAnimation::Running ? pulse.currentValue().toReal() : pulseBright;
+}
+
 void RecorderControl::updateAccessibleText() { setAccessibleDescription(displayText()); }
 
 void RecorderControl::setRecording(bool on)
@@ -82,7 +102,6 @@ void RecorderControl::setRecording(bool on)
     }
     recording = on;
     if (on) {
-        pulse.setDirection(QAbstractAnimation::Forward);
         pulse.start();
     } else {
         pulse.stop();
@@ -240,8 +259,7 @@ void RecorderControl::paintEvent(QPaintEvent*)
     p.drawRoundedRect(bounds, radius, radius);
 
     if (recording) {
-        const qreal opacity = pulse.state() == QAbstractAnimation::Running ? pulse.currentValue().toReal() : 0.9;
-        p.setPen(QPen(SettingsStyle::withAlpha(SettingsStyle::accent(pal), opacity), ringWidth));
+        p.setPen(QPen(SettingsStyle::withAlpha(SettingsStyle::accent(pal), ringOpacity()), ringWidth));
         p.setBrush(Qt::NoBrush);
         const qreal inset = ringWidth / 2;
         p.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);

@@ -32,6 +32,8 @@ public:
     bool isHovered() const { return hovered; }
     bool isShaking() const { return shake.state() == QAbstractAnimation::Running; }
     bool isPulsing() const { return pulse.state() == QAbstractAnimation::Running; }
+    // The recording ring's opacity at this moment; 0 when not recording.
+    qreal ringOpacity() const;
     // What the control shows at this moment.
     QString displayText() const;
     QRect clearZone() const;

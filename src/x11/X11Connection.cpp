@@ -218,7 +218,10 @@ void X11Connection::noteRootChange(const xcb_generic_event_t& event)
         const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (p.window == rootWindow) {
             ++rootChanges;
-            checkKnown = checkKnown && p.atom != atom(XAtom::NET_SUPPORTING_WM_CHECK);
+        }
+        // A starting manager names its window on the root first and on the window itself next.
+        if ((p.window == rootWindow || p.window == checkNamed) && p.atom == atom(XAtom::NET_SUPPORTING_WM_CHECK)) {
+            checkKnown = false;
         }
     }
 }
@@ -318,10 +321,11 @@ std::optional<xcb_window_t> X11Connection::windowManagerCheck()
     if (check.empty() || check[0] == 0) {
         return std::nullopt;
     }
-    // Told when the manager's window goes; selected before the window is asked
-    // about, so it cannot go unnoticed in between.
-    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Told when the manager's window goes or names itself; selected before the
+    // window is asked about, so neither can go unnoticed in between.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(conn, check[0], XCB_CW_EVENT_MASK, &mask);
+    checkNamed = check[0];
     // A stale property outlives a crashed manager; the check window names itself while it runs.
     const auto self = property32(check[0], XAtom::NET_SUPPORTING_WM_CHECK);
     if (self.empty() || self[0] != check[0]) {

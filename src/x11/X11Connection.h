@@ -143,6 +143,8 @@ private:
     std::uint64_t rootChanges = 0;
     bool checkKnown = false;
     xcb_window_t checkWindow = XCB_WINDOW_NONE;
+    // The window the root names, also while it does not name itself yet.
+    xcb_window_t checkNamed = XCB_WINDOW_NONE;
     xcb_window_t followed = XCB_WINDOW_NONE;
     std::uint64_t followedStamp = 0;
     std::uint8_t randrFirstEvent = 0;

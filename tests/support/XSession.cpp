@@ -31,11 +31,11 @@ int millisecondsUntil(Clock::time_point deadline)
     return static_cast<int>(std::max<long long>(0, left));
 }
 
-bool reapWithin(pid_t pid, std::chrono::milliseconds timeout)
+bool reapWithin(pid_t pid, std::chrono::milliseconds timeout, int* status = nullptr)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        const pid_t r = ::waitpid(pid, status, WNOHANG);
         if (r == pid || (r < 0 && errno == ECHILD)) {
             return true;
         }
@@ -270,6 +270,23 @@ void XSession::stopProcess(pid_t pid)
         reapWithin(pid, exitTimeout);
     }
     std::erase(children, pid);
+}
+
+std::optional<int> XSession::waitForExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    int status = -1;
+    if (!reapWithin(pid, timeout, &status)) {
+        return std::nullopt;
+    }
+    std::erase(children, pid);
+    return status;
+}
+
+void XSession::killServer()
+{
+    ::kill(serverPid, SIGKILL);
+    reapWithin(serverPid, exitTimeout);
+    serverPid = -1;
 }
 
 void XSession::stopWindowManager()

@@ -62,6 +62,11 @@ public:
     pid_t spawn(const std::vector<std::string>& argv, const std::string& logName = "clients.log");
     // SIGTERM, bounded wait, SIGKILL.
     void stopProcess(pid_t pid);
+    // The wait status of a spawned process that ends by itself within the
+    // timeout; nothing when it is still running then.
+    std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout);
+    // Kills the X server as a crash would; its clients are left to notice.
+    void killServer();
 
     // Waits for events on the root window (substructure and property changes)
     // until `done` holds or the timeout passes; true when it held.

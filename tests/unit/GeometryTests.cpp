@@ -225,6 +225,45 @@ TEST(DisplayContainingNonFinite, DisplaysWithNaNFramesStillYieldADisplay)
     EXPECT_EQ(found->id, 1);
 }
 
+// --- broughtOntoADisplay -----------------------------------------------------
+
+struct OntoCase {
+    const char* name;
+    std::vector<DisplayInfo> displays;
+    CGRect frame;
+    CGRect expected;
+};
+
+void PrintTo(const OntoCase& c, std::ostream* os) { *os << c.name; }
+
+class BroughtOntoADisplay : public testing::TestWithParam<OntoCase> {};
+
+TEST_P(BroughtOntoADisplay, KeepsAFrameOnADisplayAndMovesOneOffAllOntoTheNearest)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(broughtOntoADisplay(c.frame, c.displays), c.expected);
+}
+
+const DisplayInfo noUsableArea{3, {0, 0, 1000, 800}, {0, 0, 0, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BroughtOntoADisplay,
+    testing::Values(
+        OntoCase{"whollyOnIsKept", {displayA}, {100, 100, 800, 600}, {100, 100, 800, 600}},
+        OntoCase{"partlyOnIsKept", {displayA}, {1400, 850, 800, 600}, {1400, 850, 800, 600}},
+        OntoCase{"onAnotherDisplayIsKept", {displayA, displayB}, {2000, 500, 400, 300}, {2000, 500, 400, 300}},
+        OntoCase{"giantButOnIsKept", {displayA}, {0, 0, 65533, 65510}, {0, 0, 65533, 65510}},
+        OntoCase{"offToTheRightMovesLeftKeepingItsSize", {displayA}, {3000, 100, 800, 600}, {640, 100, 800, 600}},
+        OntoCase{"offAboveComesDownBelowTheMenuBar", {displayA}, {100, -2000, 800, 600}, {100, 25, 800, 600}},
+        OntoCase{"offAndTooLargeShrinksToTheUsableArea", {displayA}, {5000, 5000, 30000, 30000}, {0, 25, 1440, 875}},
+        OntoCase{"tooWideOnlyShrinksItsWidth", {displayA}, {-9000, 100, 2000, 300}, {0, 100, 1440, 300}},
+        OntoCase{"theNearestDisplayTakesIt", {displayA, displayB}, {4000, 200, 500, 400}, {2860, 200, 500, 400}},
+        OntoCase{"touchingAnEdgeIsOff", {displayA}, {1440, 0, 100, 100}, {1340, 25, 100, 100}},
+        OntoCase{"negativeSizeIsStandardized", {displayA}, {3000, 100, -800, 600}, {640, 100, 800, 600}},
+        OntoCase{"noUsableAreaUsesTheWholeDisplay", {noUsableArea}, {-5000, 0, 100, 100}, {0, 0, 100, 100}},
+        OntoCase{"noDisplaysLeavesItAlone", {}, {-5000, 0, 100, 100}, {-5000, 0, 100, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- orderedDisplays ---------------------------------------------------------
 
 std::vector<std::intptr_t> orderedIDs(std::vector<DisplayInfo> displays)

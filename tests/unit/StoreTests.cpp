@@ -198,6 +198,24 @@ TEST(PreferencesStore, BackgroundSavesNeverWaitWriteTheNewestAndFinishBeforeTheS
     EXPECT_DOUBLE_EQ(savedRatio(), 0.7);
 }
 
+TEST(PreferencesStore, FinishingSavesWritesWhatAHoldKeepsBackWithinItsLimit)
+{
+    const auto gated = std::make_shared<GatedDefaults>();
+    PreferencesStore store(gated);
+    store.saveInBackground();
+    const Subscription drag = store.holdSaves();
+    store.update([](Preferences& p) { p.splitScreenRatio = SplitRatio(0.3, 0.5); });
+    // The disk does not answer: the wait ends at its limit.
+    EXPECT_FALSE(store.finishSaves(std::chrono::milliseconds(50)));
+    gated->waitUntilStarted(1);
+    gated->letThrough();
+    EXPECT_TRUE(store.finishSaves(std::chrono::seconds(10)));
+    EXPECT_EQ(gated->writes(), 1);
+    const auto value = gated->object(PreferencesStore::defaultsKey);
+    EXPECT_DOUBLE_EQ(PreferencesCoding::decode(std::get<DefaultsData>(*value).bytes).value().splitScreenRatio.horizontal,
+                     0.3);
+}
+
 TEST(PreferencesStore, ANonFiniteRecordStaysCurrentButIsNotSaved)
 {
     auto defaults = std::make_shared<InMemoryUserDefaults>();

@@ -349,6 +349,22 @@ TEST_F(FakeControllerTest, DisplayMovesWrapAroundInLeftToRightOrder)
     EXPECT_EQ(controller->perform(A::snapBack), ActionOutcome::snappedBack({1540, 100, 720, 400}));
 }
 
+TEST_F(FakeControllerTest, SnapBackBringsAFrameLeftOffEveryDisplayOntoOne)
+{
+    screens->list = {mainDisplay, rightDisplay};
+    preferences.resizeProportionally = false;
+    fake->currentFrame = {2000, 100, 720, 400};
+    ASSERT_EQ(controller->perform(A::left), ActionOutcome::applied({1440, 0, 960, 1080}));
+    screens->list = {mainDisplay}; // the right display went away
+
+    EXPECT_EQ(controller->perform(A::snapBack), ActionOutcome::snappedBack({720, 100, 720, 400}));
+    EXPECT_EQ(fake->currentFrame, (CGRect{720, 100, 720, 400}));
+    // The record is the plain swap, the frame before this snap back, off every
+    // display too: taken back, it is brought on as well.
+    EXPECT_EQ(controller->perform(A::snapBack), ActionOutcome::snappedBack({480, 25, 960, 875}));
+    EXPECT_EQ(controller->perform(A::snapBack), ActionOutcome::snappedBack({720, 100, 720, 400}));
+}
+
 TEST_F(FakeControllerTest, DisplayMoveScalesWhenProportional)
 {
     screens->list = {mainDisplay, rightDisplay};

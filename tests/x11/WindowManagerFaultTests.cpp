@@ -95,6 +95,30 @@ TEST(RestartingWindowManager, ActionsKeepWorkingWithoutItAndAfterItReturns)
     EXPECT_NEAR(managed->minY(), 0, 13);
 }
 
+// A starting manager names its check window on the root before the window
+// names itself: asked in between, the drivers must not take "no manager" as
+// the answer for good.
+TEST(RestartingWindowManager, AManagerSeenHalfwayThroughItsStartIsSeenOnceItHasStarted)
+{
+    XSession::Options options;
+    options.windowManager.clear();
+    std::string error;
+    auto x = XSession::start(options, &error);
+    ASSERT_TRUE(x) << error;
+    Drivers drivers = Drivers::connect(*x);
+    auto manager = TestClient::connect(x->display());
+    ASSERT_TRUE(manager);
+    const xcb_window_t check = manager->createWindow({});
+    manager->set32(manager->root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    manager->sync();
+    ASSERT_TRUE(x->waitUntil([&] { return x->hasProperty(x->root(), "_NET_SUPPORTING_WM_CHECK"); }));
+    EXPECT_FALSE(drivers.accessibility->isProcessTrusted()) << "the window does not name itself yet";
+
+    manager->set32(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    manager->sync();
+    EXPECT_TRUE(x->waitUntil([&] { return drivers.accessibility->isProcessTrusted(); }));
+}
+
 // The session's Xvfb: the one child of this process of that name.
 pid_t serverPid()
 {

@@ -38,6 +38,41 @@ std::optional<DisplayInfo> displayContaining(std::span<const DisplayInfo> displa
     return *best;
 }
 
+namespace {
+
+bool overlaps(const CGRect& a, const CGRect& b)
+{
+    const CGRect overlap = a.intersection(b);
+    return !overlap.isNull() && overlap.width() > 0 && overlap.height() > 0;
+}
+
+// The start of a span of `length` (at most `room`) moved the least distance
+// into [lower, lower + room].
+CGFloat clampedStart(CGFloat start, CGFloat length, CGFloat lower, CGFloat room)
+{
+    return std::max(lower, std::min(start, lower + room - length));
+}
+
+} // namespace
+
+CGRect broughtOntoADisplay(const CGRect& frame, std::span<const DisplayInfo> displays)
+{
+    const auto onOne = std::any_of(displays.begin(), displays.end(),
+                                   [&frame](const DisplayInfo& d) { return overlaps(d.frame, frame); });
+    const std::optional<DisplayInfo> nearest = displayContaining(displays, frame);
+    if (onOne || !nearest) {
+        return frame;
+    }
+    const CGRect area = nearest->visibleFrame.width() > 0 && nearest->visibleFrame.height() > 0
+        ? nearest->visibleFrame.standardized()
+        : nearest->frame.standardized();
+    const CGRect from = frame.standardized();
+    const CGFloat width = std::min(from.width(), area.width());
+    const CGFloat height = std::min(from.height(), area.height());
+    return {clampedStart(from.minX(), width, area.minX(), area.width()),
+            clampedStart(from.minY(), height, area.minY(), area.height()), width, height};
+}
+
 std::vector<DisplayInfo> ScreenProviding::orderedDisplays() const
 {
     std::vector<DisplayInfo> list = displays();

@@ -21,6 +21,12 @@ struct DisplayInfo {
 // display's full frame, else the display whose centre is nearest.
 std::optional<DisplayInfo> displayContaining(std::span<const DisplayInfo> displays, const CGRect& rect);
 
+// `frame` itself when some of it lies on a display. Otherwise it is moved, the
+// least distance, into the usable area of the display nearest it (the full
+// frame where that area is empty), keeping its size where it fits and shrunk
+// to the area where it does not. Unchanged when there are no displays.
+CGRect broughtOntoADisplay(const CGRect& frame, std::span<const DisplayInfo> displays);
+
 class ScreenProviding {
 public:
     virtual ~ScreenProviding() = default;

@@ -32,6 +32,12 @@ void BackgroundSaver::flush()
     changed.wait(lock, [this] { return !waiting && !writing; });
 }
 
+bool BackgroundSaver::flush(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, limit, [this] { return !waiting && !writing; });
+}
+
 void BackgroundSaver::run()
 {
     std::unique_lock lock(mutex);

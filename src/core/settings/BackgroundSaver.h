@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -23,6 +24,8 @@ public:
     void save(std::string document);
     // Returns once everything handed over so far is written.
     void flush();
+    // The same, waiting at most `limit`; false when the writing was not done by then.
+    bool flush(std::chrono::milliseconds limit);
 
 private:
     void run();

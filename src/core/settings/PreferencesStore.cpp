@@ -102,6 +102,15 @@ void PreferencesStore::saveInBackground()
     }
 }
 
+bool PreferencesStore::finishSaves(std::chrono::milliseconds limit)
+{
+    if (holds->unsaved) {
+        holds->unsaved = false;
+        save(current);
+    }
+    return !saver || saver->flush(limit);
+}
+
 Subscription PreferencesStore::subscribe(std::function<void(const Preferences&)> subscriber)
 {
     subscriber(current);

@@ -5,6 +5,7 @@
 #include "settings/Subscription.h"
 #include "settings/UserDefaults.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,10 @@ public:
     // so a change never waits for the disk; the store writes what is left
     // before it goes. `defaults()` then belongs to that thread.
     void saveInBackground();
+    // Saves what a hold keeps back and waits, at most `limit`, until every save
+    // is written: for a process that ends without its destructors. False when
+    // the writing was not done in time.
+    bool finishSaves(std::chrono::milliseconds limit);
 
 private:
     void save(const Preferences& record);

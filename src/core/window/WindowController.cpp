@@ -73,7 +73,14 @@ ActionOutcome WindowController::perform(WindowAction action)
         if (!saved || !isWritable(*saved)) {
             return ActionOutcome::unsupported();
         }
-        return apply(*saved, *handle, display->visibleFrame, ActionOutcome::snappedBack(*saved));
+        // A window the display it was on has left must not go back out of reach.
+        const CGRect target = broughtOntoADisplay(*saved, displays);
+        if (!isWritable(target)) {
+            return ActionOutcome::unsupported();
+        }
+        const CGRect visible = target == *saved ? display->visibleFrame
+                                                : displayContaining(displays, target)->visibleFrame;
+        return apply(target, *handle, visible, ActionOutcome::snappedBack(target));
     }
     default: {
         const std::optional<CGRect> target = calculator.frame(action, *display, *current, preferences.layoutConfig(),

@@ -202,6 +202,35 @@ TEST_F(ShortcutsPane, HoverPreviewsTheRowUnderThePointer)
     EXPECT_EQ(caption(), "Hover an action to preview it.");
 }
 
+// A recording that outlasts the pulse's first half, ended and begun again: a
+// pulse that turned itself round from its own loop signal, restarted after a
+// turn, turned again from that signal without end until the stack ran out.
+TEST_F(ShortcutsPane, ARecordingBegunAgainAfterARefusedOnePulsesAfresh)
+{
+    RecorderControl* left = recorder(WindowAction::left);
+    recordKey(WindowAction::left, Qt::Key_Right, 114, controlOptionCommand); // the right half's combo
+    ASSERT_EQ(caption(), "Already used by Right Half.");
+    constexpr int breathMilliseconds = 5000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left->ringOpacity() > 0.85; }, breathMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left->ringOpacity() < 0.6; }, breathMilliseconds))
+        << "the ring fades again after its brightest point";
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {}, 9, 0, 0);
+    QApplication::sendEvent(left, &escape);
+    ASSERT_FALSE(left->isRecording());
+    const QPointF inside(5, 5);
+    QEnterEvent enterUp(inside, inside, inside);
+    QApplication::sendEvent(recorder(WindowAction::up)->parentWidget(), &enterUp);
+    ASSERT_EQ(preview()->action(), WindowAction::up);
+
+    recordKey(WindowAction::left, Qt::Key_C, 54, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(record().shortcuts.at(WindowAction::left), (KeyCombo{8, 0x1200}));
+    QTest::mouseClick(left, Qt::LeftButton, {}, QPoint(20, 13));
+    ASSERT_TRUE(left->isRecording());
+    EXPECT_TRUE(left->isPulsing());
+    EXPECT_NEAR(left->ringOpacity(), 0.4, 0.05) << "from the start of the pulse";
+}
+
 TEST_F(ShortcutsPane, ShowsChangesMadeElsewhere)
 {
     store().setShortcut(KeyCombo{0, 0x0100}, WindowAction::spaceNext);

@@ -48,6 +48,18 @@ TEST_F(WindowShell, ClosingHidesAndReopensOnTheSamePane)
     EXPECT_EQ(visibility[2][0].toBool(), true);
 }
 
+// The view's destructor hides it; a filter still installed would look at a
+// half-destroyed view (undefined behaviour) and report it to the listeners.
+TEST_F(WindowShell, GoingAwayWithTheWindowOpenReportsNothingFromTheHalfDestroyedView)
+{
+    show(Pane::general);
+    int reportsWhileGoing = 0;
+    QObject::connect(controller.get(), &PreferencesWindowController::windowVisibilityChanged,
+                     [&reportsWhileGoing] { ++reportsWhileGoing; });
+    controller.reset();
+    EXPECT_EQ(reportsWhileGoing, 0);
+}
+
 TEST_F(WindowShell, SidebarRowsInTheirGroupsSelectTheirPane)
 {
     show(Pane::general);

@@ -75,6 +75,15 @@ void TrayProcess::stop()
     }
 }
 
+std::optional<int> TrayProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    const std::optional<int> status = x->waitForExit(trayPid, timeout);
+    if (status) {
+        trayPid = -1;
+    }
+    return status;
+}
+
 std::map<std::string, std::string> TrayProcess::clientEnvironment() const
 {
     return {{"DISPLAY", x->display()},

@@ -2,7 +2,9 @@
 
 #include "XSession.h"
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,8 @@ public:
     // Waits until the instance accepts connections on its socket.
     bool waitUntilListening();
     void stop();
+    // The wait status once the tray ends by itself within the timeout.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
 
 private:
     std::unique_ptr<XSession> x;

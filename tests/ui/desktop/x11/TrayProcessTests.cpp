@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,73 @@ TEST_F(TrayApplication, TheDiagnosisBorrowsTheHotkeysAndGivesThemBack)
     // The tray took them back before it answered, and the diagnosis waited for that answer.
     press(c, {37, 64, 133, 114});
     EXPECT_TRUE(xtermAt(720, 0)) << "right half, by the tray's own hotkey";
+}
+
+// Mapped windows that bypass the window manager, as the overlay does.
+std::map<xcb_window_t, xcb_rectangle_t> mappedOverrideRedirectWindows(xcb_connection_t* c, xcb_window_t root)
+{
+    std::map<xcb_window_t, xcb_rectangle_t> found;
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) {
+        return found;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+        if (attributes && geometry && attributes->override_redirect
+            && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            found[children[i]] = {geometry->x, geometry->y, geometry->width, geometry->height};
+        }
+        std::free(attributes);
+        std::free(geometry);
+    }
+    std::free(tree);
+    return found;
+}
+
+// A window far larger than the screen goes back to its size on snap back,
+// the overlay covers the screen and no more, and the tray keeps answering.
+TEST_F(TrayApplication, AWindowFarLargerThanTheScreenSnapsBackAndTheOverlayStaysOnTheScreen)
+{
+    xcb_connection_t* c = tray->session().connection();
+    const xcb_window_t root = tray->session().root();
+    for (const auto& [width, height] : {std::pair{30000u, 30000u}, {65533u, 65510u}}) {
+        const std::uint32_t size[] = {width, height};
+        xcb_configure_window(c, tray->xterm().window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(c);
+        const auto giant = [&] { return xtermFrame().width > width - 100; };
+        ASSERT_TRUE(tray->session().waitUntil(giant)) << width << " x " << height;
+        ASSERT_EQ(movlet({"--perform", "left"}).status, 0);
+        ASSERT_TRUE(xtermAt(0, 0));
+
+        const auto before = mappedOverrideRedirectWindows(c, root);
+        const ProgramResult back = movlet({"--perform", "snapBack"});
+        EXPECT_EQ(back.status, 0) << back.standardError;
+        EXPECT_EQ(back.standardOutput.rfind("snappedBack(", 0), 0u) << back.standardOutput;
+        EXPECT_TRUE(tray->session().waitUntil(giant)) << "snapped back to its own size";
+        // The left half's overlay may still come and go meanwhile.
+        const auto onScreen = [](const xcb_rectangle_t& r) {
+            return r.x >= 0 && r.y >= 0 && r.x + r.width <= 1440 && r.y + r.height <= 900;
+        };
+        const auto wholeScreen = [](const xcb_rectangle_t& r) {
+            return r.x == 0 && r.y == 0 && r.width == 1440 && r.height == 900;
+        };
+        bool coveredTheScreen = false;
+        EXPECT_TRUE(tray->session().waitUntil([&] {
+            for (const auto& [window, rectangle] : mappedOverrideRedirectWindows(c, root)) {
+                if (!before.contains(window)) {
+                    EXPECT_TRUE(onScreen(rectangle)) << rectangle.x << "," << rectangle.y << " " << rectangle.width
+                                                     << " x " << rectangle.height;
+                    coveredTheScreen = coveredTheScreen || wholeScreen(rectangle);
+                }
+            }
+            return coveredTheScreen;
+        })) << "no overlay over the screen was shown";
+    }
+    EXPECT_EQ(::kill(tray->pid(), 0), 0) << "the tray ended";
+    const ProgramResult after = movlet({"--perform", "center"});
+    EXPECT_EQ(after.status, 0) << after.standardError;
 }
 
 TEST_F(TrayApplication, ASecondStartHandsOverAndTheFirstShowsItsSettings)
