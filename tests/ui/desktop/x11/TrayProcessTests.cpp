@@ -82,9 +82,13 @@ TEST_F(TrayApplication, PerformMovesTheFocusedWindowAndPrintsTheOutcome)
 
     const ProgramResult lowerRight = movlet({"--perform", "lowerRight"});
     EXPECT_EQ(lowerRight.status, 0) << lowerRight.standardError;
-    const auto frame = xtermFrame();
-    EXPECT_TRUE(xtermAt(720, frame.y)) << lowerRight.standardOutput;
-    EXPECT_NEAR(frame.y + frame.height, 900, 13) << "one character row at most"; // anchored at the bottom
+    // Anchored at the bottom, one character row short at most; read once the window manager has moved it.
+    xcb_rectangle_t frame{};
+    EXPECT_TRUE(tray->session().waitUntil([&] {
+        frame = xtermFrame();
+        return frame.x == 720 && std::abs(frame.y + frame.height - 900) <= 13;
+    })) << lowerRight.standardOutput << " left the xterm at " << frame.x << "," << frame.y << " " << frame.width << "x"
+        << frame.height;
 
     const ProgramResult unknown = movlet({"--perform", "sideways"});
     EXPECT_EQ(unknown.status, 1);
