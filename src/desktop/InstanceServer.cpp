@@ -1,6 +1,6 @@
 #include "InstanceServer.h"
 
-#include "InstanceProtocol.h"
+#include "InstanceLineReader.h"
 #include "log/Log.h"
 
 #include <QSocketNotifier>
@@ -59,21 +59,13 @@ private:
             hangUp();
             return;
         }
-        line.append(chunk, std::size_t(n));
-        const std::size_t end = line.find('\n');
-        const auto limit = std::size_t(InstanceProtocol::maximumLineLength);
-        if (end == std::string::npos) {
-            if (line.size() > limit) {
-                hangUp();
-            }
-            return;
-        }
-        if (end > limit) {
-            hangUp();
-            return;
+        switch (reader.append(std::string_view(chunk, std::size_t(n)))) {
+        case InstanceLineReader::State::incomplete: return;
+        case InstanceLineReader::State::tooLong: hangUp(); return;
+        case InstanceLineReader::State::complete: break;
         }
         readable.setEnabled(false);
-        const std::string reply = handler(std::string_view(line).substr(0, end)) + "\n";
+        const std::string reply = handler(reader.line()) + "\n";
         // A short line into an empty socket buffer: one send takes it; a vanished client is no error.
         [[maybe_unused]] const ssize_t sent = ::send(socket.get(), reply.data(), reply.size(), MSG_NOSIGNAL);
         hangUp();
@@ -89,7 +81,7 @@ private:
     InstanceSocket::Descriptor socket;
     const InstanceServer::Handler& handler;
     QSocketNotifier readable;
-    std::string line;
+    InstanceLineReader reader;
     bool finished = false;
 };
 

@@ -334,9 +334,9 @@ std::vector<std::string> XSession::childEnvironment() const
     return env;
 }
 
-pid_t XSession::spawn(const std::vector<std::string>& argv)
+pid_t XSession::spawn(const std::vector<std::string>& argv, const std::string& logName)
 {
-    const pid_t pid = spawnProcess(argv, childEnvironment(), home + "/clients.log");
+    const pid_t pid = spawnProcess(argv, childEnvironment(), home + "/" + logName);
     if (pid > 0) {
         children.push_back(pid);
     }

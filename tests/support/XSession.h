@@ -69,8 +69,8 @@ public:
     // gtk4-demo (client-side decorations, drawn without GL), xterm.
     std::optional<Client> spawnClient(const std::vector<std::string>& argv);
     // Starts any program with DISPLAY and HOME set to the session's, in a
-    // process group of its own.
-    pid_t spawn(const std::vector<std::string>& argv);
+    // process group of its own; its output goes to `logName` in the home folder.
+    pid_t spawn(const std::vector<std::string>& argv, const std::string& logName = "clients.log");
     // Runs a program to its end: its exit status, or nothing when it was
     // killed or did not end within the timeout (it is stopped then).
     std::optional<int> run(const std::vector<std::string>& argv,

@@ -1,5 +1,6 @@
 #include "TestClient.h"
 #include "X11TestSupport.h"
+#include "geometry/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <xcb/randr.h>
@@ -143,12 +144,16 @@ TEST_F(TwoMonitors, DisplayMovesWrapAroundInBothDirections)
                 FrameCalculator(true).frameMovingToDisplay(*current, list[step.from], list[step.to], proportional);
             EXPECT_EQ(d.controller->perform(step.action), ActionOutcome::movedToDisplay(expected, list[step.to].id))
                 << rawValue(step.action) << " proportional " << proportional;
-            const auto now = focusedFrame(d);
+            // On the other display, xterm's size rounded to its 6 x 13 cells; the window
+            // manager may answer the last write after the action has returned.
+            std::optional<CGRect> now;
+            EXPECT_TRUE(x->waitUntil([&] {
+                now = focusedFrame(d);
+                const auto on = now ? displayContaining(list, *now) : std::nullopt;
+                return on && on->id == list[step.to].id && std::abs(now->width() - expected.width()) <= 6
+                    && std::abs(now->height() - expected.height()) <= 13;
+            })) << rawValue(step.action) << ": " << (now ? rectText(*now) : "no frame");
             ASSERT_TRUE(now);
-            EXPECT_EQ(displayContaining(list, *now)->id, list[step.to].id) << rawValue(step.action);
-            // xterm rounds its size to 6 x 13 cells.
-            EXPECT_LE(std::abs(now->width() - expected.width()), 6) << rawValue(step.action);
-            EXPECT_LE(std::abs(now->height() - expected.height()), 13) << rawValue(step.action);
         }
     }
     x->stopProcess(xterm->pid);

@@ -1,6 +1,7 @@
 #include "TestClient.h"
 #include "X11TestSupport.h"
 #include "geometry/FrameWritePlanner.h"
+#include "geometry/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -90,16 +91,16 @@ TEST_F(OddWindowsUnderOpenbox, WindowsOfFixedOrTinySizeAreOnlyMoved)
         const auto start = Clock::now();
         EXPECT_EQ(drivers.controller->perform(WindowAction::left), ActionOutcome::applied(target)) << c.what;
         EXPECT_LT(Clock::now() - start, actionBound) << c.what;
-        const auto after = drivers.windows->frame(*handle);
-        ASSERT_TRUE(after) << c.what;
-        if (!c.sizeSettable) {
-            // The size stays; the window sits where the controller anchors it in the target.
-            EXPECT_EQ(after->size, before->size) << c.what;
-            EXPECT_EQ(after->origin, FrameWritePlanner::anchoredOrigin(before->size, target, display.visibleFrame))
-                << c.what;
-        } else {
-            EXPECT_TRUE(after->approximatelyEquals(target, 2)) << c.what;
-        }
+        // The size stays where it cannot be set; the window then sits where the controller anchors it in the target.
+        const CGRect expected = c.sizeSettable
+            ? target
+            : CGRect{FrameWritePlanner::anchoredOrigin(before->size, target, display.visibleFrame), before->size};
+        std::optional<CGRect> after;
+        // openbox may answer the last write after the action has returned.
+        EXPECT_TRUE(x->waitUntil([&] {
+            after = drivers.windows->frame(*handle);
+            return after && after->approximatelyEquals(expected, c.sizeSettable ? 2 : 0);
+        })) << c.what << ": " << (after ? rectText(*after) : "no frame");
         client->destroy(w);
         ASSERT_TRUE(x->waitUntil([&] { return x->clientList().size() == 1; })) << c.what;
     }

@@ -1,4 +1,5 @@
 #include "X11TestSupport.h"
+#include "geometry/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,9 @@ TEST_P(WindowControl, FullScreenWindowIsRefusedUntouched)
         const auto state = x->property32(xterm.window, "_NET_WM_STATE");
         return std::find(state.begin(), state.end(), fullAtom) != state.end();
     }));
+    // The state is published before the frame grows to the monitor.
+    const CGRect monitor = drivers.screens->orderedDisplays().at(0).frame;
+    ASSERT_TRUE(x->waitUntil([&] { return frame() == monitor; }));
     const auto before = frame();
     EXPECT_EQ(drivers.controller->perform(WindowAction::left).kind, ActionOutcome::Kind::applyFailed);
     EXPECT_EQ(frame(), before);

@@ -8,8 +8,27 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace movlet::test {
+
+namespace {
+
+// What the tray logs once it has registered its hotkeys, before it listens for other instances.
+constexpr std::string_view shortcutsLinePrefix = "[Movlet/hotkeys] reloadShortcuts ";
+
+std::string firstLineStartingWith(const std::string& path, std::string_view prefix)
+{
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(prefix)) {
+            return line;
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 std::unique_ptr<TrayProcess> TrayProcess::start(std::string* error)
 {
@@ -30,9 +49,17 @@ std::unique_ptr<TrayProcess> TrayProcess::start(std::string* error)
     ::mkdir(process->runtimeBase.c_str(), 0700);
     process->privateFolder = process->runtimeBase + "/movlet";
     process->trayPid = process->x->spawn({"/usr/bin/env", "XDG_RUNTIME_DIR=" + process->runtimeBase,
-                                          "QT_QPA_PLATFORM=xcb", MOVLET_EXECUTABLE});
+                                          "QT_QPA_PLATFORM=xcb", MOVLET_EXECUTABLE},
+                                         std::string(logName));
+    const std::string log = process->x->homeDirectory() + "/" + std::string(logName);
+    // It listens once its hotkeys are in place: asking it then is never early.
     if (!process->waitUntilListening()) {
-        *error = "movlet did not start listening";
+        *error = "movlet did not start listening (see " + log + ")";
+        return nullptr;
+    }
+    process->shortcutsLine = firstLineStartingWith(log, shortcutsLinePrefix);
+    if (process->shortcutsLine.empty()) {
+        *error = "movlet listens but did not log its shortcuts (see " + log + ")";
         return nullptr;
     }
     return process;

@@ -60,6 +60,9 @@ protected:
         return frame;
     }
 
+    // As the tray logged it before it began to listen.
+    bool holdsEveryHotkey() const { return tray->shortcutsRegistered().find(" failures=0 ") != std::string::npos; }
+
     bool xtermAt(std::int16_t x, std::int16_t y)
     {
         return tray->session().waitUntil([&] {
@@ -81,9 +84,13 @@ TEST_F(TrayApplication, PerformMovesTheFocusedWindowAndPrintsTheOutcome)
 
     const ProgramResult lowerRight = movlet({"--perform", "lowerRight"});
     EXPECT_EQ(lowerRight.status, 0) << lowerRight.standardError;
-    const auto frame = xtermFrame();
-    EXPECT_TRUE(xtermAt(720, frame.y)) << lowerRight.standardOutput;
-    EXPECT_NEAR(frame.y + frame.height, 900, 13) << "one character row at most"; // anchored at the bottom
+    // Anchored at the bottom, one character row short at most; read once the window manager has moved it.
+    xcb_rectangle_t frame{};
+    EXPECT_TRUE(tray->session().waitUntil([&] {
+        frame = xtermFrame();
+        return frame.x == 720 && std::abs(frame.y + frame.height - 900) <= 13;
+    })) << lowerRight.standardOutput << " left the xterm at " << frame.x << "," << frame.y << " " << frame.width << "x"
+        << frame.height;
 
     const ProgramResult unknown = movlet({"--perform", "sideways"});
     EXPECT_EQ(unknown.status, 1);
@@ -108,27 +115,11 @@ void press(xcb_connection_t* c, const std::vector<xcb_keycode_t>& keys)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // round trip
 }
 
-// True once another client holds the key combination: our own grab is refused.
-bool heldByAnotherClient(xcb_connection_t* c, xcb_window_t root, xcb_keycode_t key, std::uint16_t modifiers)
-{
-    const xcb_void_cookie_t cookie =
-        xcb_grab_key_checked(c, 1, root, modifiers, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-        std::free(error);
-        return true;
-    }
-    xcb_ungrab_key(c, key, root, modifiers);
-    xcb_flush(c); // else our probe keeps the grab and the tray's own is refused
-    return false;
-}
-
 TEST_F(TrayApplication, DefaultHotkeysMoveTheFocusedWindow)
 {
     // evdev key codes: Control_L 37, Alt_L 64, Super_L 133, Left 113, Right 114.
     xcb_connection_t* c = tray->session().connection();
-    const std::uint16_t controlAltSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
-    // Listening means its hotkeys are in place.
-    ASSERT_TRUE(heldByAnotherClient(c, tray->session().root(), 113, controlAltSuper));
+    ASSERT_TRUE(holdsEveryHotkey()) << tray->shortcutsRegistered();
     press(c, {37, 64, 133, 114});
     EXPECT_TRUE(xtermAt(720, 0)) << "right half";
     press(c, {37, 64, 133, 113});
@@ -139,9 +130,7 @@ TEST_F(TrayApplication, DefaultHotkeysMoveTheFocusedWindow)
 TEST_F(TrayApplication, TheDiagnosisBorrowsTheHotkeysAndGivesThemBack)
 {
     xcb_connection_t* c = tray->session().connection();
-    const xcb_window_t root = tray->session().root();
-    const std::uint16_t controlAltSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
-    ASSERT_TRUE(heldByAnotherClient(c, root, 113, controlAltSuper));
+    ASSERT_TRUE(holdsEveryHotkey()) << tray->shortcutsRegistered();
 
     const ProgramResult report = movlet({"--diagnose"});
     EXPECT_EQ(report.status, 0) << report.standardOutput;
