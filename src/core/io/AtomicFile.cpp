@@ -37,7 +37,10 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // cleaner can tell it from one a killed writer left; -1 when none can be made.
 int createLockedTemporary(const std::string& path, std::string& temporary)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Losing the name takes a cleaner inside the microseconds between creation
+    // and lock; a cleaner in a tight loop still wins a few times in a row.
+    constexpr int attempts = 64;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         temporary = path + std::string(temporaryMarker) + std::string(randomPart);
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0) {
