@@ -70,6 +70,13 @@ void PreferencesView::showPane(Pane pane)
     detailColumn->addWidget(current, 1);
 }
 
+PreferencesView::~PreferencesView()
+{
+    // The panes use the UI state, and a recorder losing its focus as the
+    // window goes still reports to its pane: they go first, while it is there.
+    delete detail;
+}
+
 void PreferencesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

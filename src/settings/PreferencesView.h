@@ -23,6 +23,7 @@ public:
     static constexpr QSize contentSize{800, 620};
 
     explicit PreferencesView(std::shared_ptr<AppEnvironment> environment, QWidget* parent = nullptr);
+    ~PreferencesView() override;
 
     Pane selection() const;
     void select(Pane pane);
