@@ -110,8 +110,10 @@ protected:
 
 TEST_P(Placement, EveryActionLandsWhereItsOutcomeSays)
 {
-    const DisplayInfo display = drivers.screens->orderedDisplays().at(0);
     for (const WindowAction action : geometricActions) {
+        // Read as the controller reads it: a panel such as IceWM's taskbar may come after the start.
+        const DisplayInfo display = drivers.screens->orderedDisplays().at(0);
+        visible = display.visibleFrame;
         const CGRect target = *FrameCalculator(true).frame(action, display, *frame(), Preferences{}.layoutConfig(),
                                                            Preferences{}.centerResizeMode());
         const auto start = std::chrono::steady_clock::now();
@@ -142,6 +144,7 @@ TEST_P(Placement, AMaximizedWindowLeavesTheStateAndLands)
     ASSERT_TRUE(x->waitUntil([&] { return isMaximized(); }));
     // A user's maximized window has long reached its maximized frame; act only once this one has too.
     ASSERT_TRUE(x->waitUntil([&] {
+        visible = drivers.screens->orderedDisplays().at(0).visibleFrame;
         const auto now = frame();
         return now && now->approximatelyEquals(visible, 20);
     })) << rectText(frame().value_or(CGRect{}));
